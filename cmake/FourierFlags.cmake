@@ -1,0 +1,16 @@
+# Compiler flags that the arithmetic depends on.
+#
+# FOURIER_ARITHMETIC_FLAGS: no contraction into fused multiply-adds, no
+#   x87 on 32-bit x86 (SSE2 rounds every operation to double), no errno so
+#   that sqrt is the correctly rounded instruction.
+# FOURIER_FREESTANDING_FLAGS: nothing that needs a C++ runtime.
+# FOURIER_AVX2_FLAGS: for the AVX2 variant only.
+set(FOURIER_ARITHMETIC_FLAGS -ffp-contract=off -fno-math-errno -fno-fast-math)
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i[3-6]86|x86)$")
+  list(APPEND FOURIER_ARITHMETIC_FLAGS -msse2 -mfpmath=sse)
+endif()
+set(FOURIER_FREESTANDING_FLAGS -fno-exceptions -fno-rtti -fno-threadsafe-statics)
+set(FOURIER_AVX2_FLAGS -mavx2 -mfma)
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  set(FOURIER_WARNING_FLAGS -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion)
+endif()

@@ -1,0 +1,85 @@
+/*
+ * fourier: harmonic (Fourier-series) analysis of equally spaced samples.
+ *
+ * int32_t fourier(samples, sines, cosines, amplitudes, reserved,
+ *                 sample_count, harmonic_limit)
+ *
+ * For every harmonic i = 1 ... harmonic_limit - 1, with N = sample_count and
+ * x(i, j) = 6.28 i j / N,
+ *
+ *   sines[i]      = (2/N) sum_{j=0}^{N-1} samples[j] sin x(i, j)
+ *   cosines[i]    = (2/N) sum_{j=0}^{N-1} samples[j] cos x(i, j)
+ *   amplitudes[i] = sqrt(sines[i]^2 + cosines[i]^2)
+ *
+ * The angular factor is the constant 6.28, not 2 pi, and both coefficients
+ * are scaled by 2/N; harmonic 0 (the mean) and phases are not computed.
+ *
+ * The arithmetic is fixed: in double precision, harmonic by harmonic and
+ * sample by sample in increasing order, w = i * 6.28, x = (j * w) / N,
+ * sum = sin(x) * samples[j] + sum (likewise for cosines), then
+ * sines[i] = (sum * 2) / N, cosines[i] = (2 * sum) / N and the amplitude as
+ * the correctly rounded square root of the plain sum of squares. Sine and
+ * cosine are correctly rounded, so every output is the one double this
+ * arithmetic defines, the same on every platform and CPU.
+ *
+ * Arrays (all caller-owned; nothing is allocated):
+ *   samples     N doubles, read only; not read when N <= 0.
+ *   sines, cosines, amplitudes
+ *               harmonic_limit doubles each; harmonic i is written at index
+ *               i. Index 0 is never read or written. They must not overlap
+ *               samples or each other.
+ *   reserved    never read; any value, NULL included.
+ *
+ * Result: harmonic_limit when it is 2 or more (one past the last index
+ * written), otherwise 1, and then no array is touched at all.
+ *
+ * Counts outside the useful range give defined results:
+ *   N == 0: every coefficient and amplitude is NaN (0/0).
+ *   N <  0: every coefficient is -0.0 and every amplitude +0.0.
+ *   A NaN sample makes every output NaN. An infinite samples[0] with finite
+ *   others gives NaN sines (inf * sin 0), infinite cosines, NaN amplitudes.
+ * The call assumes the default floating-point environment (round to nearest,
+ * no flush-to-zero, exceptions masked) and neither sets nor restores it.
+ *
+ * The function keeps no state: any number of threads may call it at once as
+ * long as no call writes an array that another call reads or writes.
+ *
+ * On 32-bit Windows it is exported as the bare name "fourier" (ordinal 1)
+ * with the stdcall convention (the callee pops 28 bytes of arguments).
+ */
+#ifndef FOURIER_H
+#define FOURIER_H
+
+#include <stdint.h>
+
+#if defined(_WIN32) && (defined(__i386__) || defined(_M_IX86))
+#define FOURIER_CALL __stdcall
+#else
+#define FOURIER_CALL
+#endif
+
+#if defined(_WIN32)
+#if defined(FOURIER_BUILDING)
+#define FOURIER_API
+#else
+#define FOURIER_API __declspec(dllimport)
+#endif
+#elif defined(FOURIER_BUILDING)
+#define FOURIER_API __attribute__((visibility("default")))
+#else
+#define FOURIER_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+FOURIER_API int32_t FOURIER_CALL fourier(const double* samples, double* sines, double* cosines,
+                                         double* amplitudes, void* reserved, int32_t sample_count,
+                                         int32_t harmonic_limit);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* FOURIER_H */

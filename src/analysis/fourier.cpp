@@ -1,0 +1,82 @@
+// The exported routine and the choice of variant.
+#include "fourier.h"
+
+#include <cstdint>
+
+#include "analysis/analyse.h"
+#include "analysis/variants.h"
+#include "math/simd_scalar.h"
+
+#if defined(__i386__) || defined(__x86_64__)
+#include <cpuid.h>
+#endif
+
+namespace fourier_analysis {
+
+void analyse_scalar(const double* samples, std::int32_t sample_count, std::int32_t harmonic_limit,
+                    double* sines, double* cosines, double* amplitudes) {
+  analyse_range<fourier_math::ScalarOps>(samples, sample_count, 1, harmonic_limit, sines, cosines,
+                                         amplitudes);
+}
+
+namespace {
+
+#if defined(FOURIER_HAVE_X86_VARIANTS)
+// AVX2 and FMA in the CPU, and YMM state saved by the operating system.
+bool cpu_has_avx2_fma() {
+  unsigned a, b, c, d;
+  if (!__get_cpuid(1, &a, &b, &c, &d)) return false;
+  const bool fma = c & (1u << 12), osxsave = c & (1u << 27), avx = c & (1u << 28);
+  if (!(fma && osxsave && avx)) return false;
+  unsigned xcr0_lo, xcr0_hi;
+  __asm__("xgetbv" : "=a"(xcr0_lo), "=d"(xcr0_hi) : "c"(0));
+  if ((xcr0_lo & 6u) != 6u) return false;  // XMM and YMM state enabled
+  if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
+  return b & (1u << 5);
+}
+#endif
+
+// Below this many terms the call runs the baseline variant without asking the
+// CPU: CPUID can cost a microsecond under a hypervisor, more than such a call.
+constexpr std::int64_t kDispatchTerms = std::int64_t{1} << 15;
+
+}  // namespace
+
+Variant choose_variant(std::int32_t sample_count, std::int32_t harmonic_limit) {
+#if defined(FOURIER_HAVE_X86_VARIANTS)
+  const std::int64_t terms = std::int64_t{sample_count} * (harmonic_limit - 1);
+  if (terms >= kDispatchTerms && cpu_has_avx2_fma()) return analyse_avx2;
+  return analyse_sse2;
+#else
+  (void)sample_count;
+  (void)harmonic_limit;
+  return analyse_scalar;
+#endif
+}
+
+const char* variant_name(Variant v) {
+#if defined(FOURIER_HAVE_X86_VARIANTS)
+  if (v == analyse_avx2) return "avx2";
+  if (v == analyse_sse2) return "sse2";
+#endif
+  return v == analyse_scalar ? "scalar" : "unknown";
+}
+
+}  // namespace fourier_analysis
+
+// 32-bit callers may pass a stack aligned to 4 bytes only; the vector code
+// below spills 16- and 32-byte values, so the entry realigns it.
+#if defined(__i386__)
+__attribute__((force_align_arg_pointer))
+#endif
+extern "C" FOURIER_API std::int32_t FOURIER_CALL fourier(const double* samples, double* sines,
+                                                         double* cosines, double* amplitudes,
+                                                         void* reserved, std::int32_t sample_count,
+                                                         std::int32_t harmonic_limit) {
+  (void)reserved;
+  if (harmonic_limit <= 1) return 1;
+  fourier_analysis::choose_variant(sample_count, harmonic_limit)(samples, sample_count,
+                                                                 harmonic_limit, sines, cosines,
+                                                                 amplitudes);
+  return harmonic_limit;
+}

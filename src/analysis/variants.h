@@ -1,0 +1,31 @@
+// The compiled variants of the analysis, each callable on its own (the tests
+// run them side by side). All take harmonic_limit >= 2 and give identical
+// bits; fourier() picks one.
+#ifndef FOURIER_VARIANTS_H
+#define FOURIER_VARIANTS_H
+
+#include <cstdint>
+
+namespace fourier_analysis {
+
+using Variant = void (*)(const double* samples, std::int32_t sample_count,
+                         std::int32_t harmonic_limit, double* sines, double* cosines,
+                         double* amplitudes);
+
+void analyse_scalar(const double* samples, std::int32_t sample_count, std::int32_t harmonic_limit,
+                    double* sines, double* cosines, double* amplitudes);
+#if defined(__i386__) || defined(__x86_64__)
+#define FOURIER_HAVE_X86_VARIANTS 1
+void analyse_sse2(const double* samples, std::int32_t sample_count, std::int32_t harmonic_limit,
+                  double* sines, double* cosines, double* amplitudes);
+void analyse_avx2(const double* samples, std::int32_t sample_count, std::int32_t harmonic_limit,
+                  double* sines, double* cosines, double* amplitudes);
+#endif
+
+// The variant fourier() uses for a call of this size on this CPU.
+Variant choose_variant(std::int32_t sample_count, std::int32_t harmonic_limit);
+const char* variant_name(Variant v);
+
+}  // namespace fourier_analysis
+
+#endif  // FOURIER_VARIANTS_H

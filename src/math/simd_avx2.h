@@ -1,0 +1,59 @@
+// The vector operations on four lanes of AVX2 with FMA. Same names and
+// meanings as ScalarOps; compiled only in files built with -mavx2 -mfma.
+#ifndef FOURIER_SIMD_AVX2_H
+#define FOURIER_SIMD_AVX2_H
+
+#include <immintrin.h>
+
+#include <cstdint>
+
+#include "math/compiler.h"
+
+namespace fourier_math {
+
+struct Avx2Ops {
+  using V = __m256d;
+  using U = __m256i;
+  static constexpr int kLanes = 4;
+  static constexpr bool kHasFma = true;
+
+  static FOURIER_INLINE V set(double a) { return _mm256_set1_pd(a); }
+  static FOURIER_INLINE V load(const double* p) { return _mm256_loadu_pd(p); }
+  static FOURIER_INLINE void store(double* p, V a) { _mm256_storeu_pd(p, a); }
+  static FOURIER_INLINE V add(V a, V b) { return _mm256_add_pd(a, b); }
+  static FOURIER_INLINE V sub(V a, V b) { return _mm256_sub_pd(a, b); }
+  static FOURIER_INLINE V mul(V a, V b) { return _mm256_mul_pd(a, b); }
+  static FOURIER_INLINE V div(V a, V b) { return _mm256_div_pd(a, b); }
+  static FOURIER_INLINE V min(V a, V b) { return _mm256_min_pd(a, b); }
+  static FOURIER_INLINE V sqrt(V a) { return _mm256_sqrt_pd(a); }
+  // a * b - c, rounded once: only used for the exact error of a product.
+  static FOURIER_INLINE V fms(V a, V b, V c) { return _mm256_fmsub_pd(a, b, c); }
+
+  static FOURIER_INLINE U bits(V a) { return _mm256_castpd_si256(a); }
+  static FOURIER_INLINE V from_bits(U u) { return _mm256_castsi256_pd(u); }
+  static FOURIER_INLINE U u_set(std::uint64_t a) {
+    return _mm256_set1_epi64x(static_cast<long long>(a));
+  }
+  static FOURIER_INLINE U u_and(U a, U b) { return _mm256_and_si256(a, b); }
+  static FOURIER_INLINE U u_add(U a, U b) { return _mm256_add_epi64(a, b); }
+  static FOURIER_INLINE U u_sub(U a, U b) { return _mm256_sub_epi64(a, b); }
+  template <int n>
+  static FOURIER_INLINE U u_shl(U a) { return _mm256_slli_epi64(a, n); }
+  template <int n>
+  static FOURIER_INLINE U u_shr(U a) { return _mm256_srli_epi64(a, n); }
+
+  static FOURIER_INLINE V eq(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_EQ_OQ); }
+  static FOURIER_INLINE V lt(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_LT_OQ); }
+  static FOURIER_INLINE V and_(V a, V b) { return _mm256_and_pd(a, b); }
+  static FOURIER_INLINE V xor_(V a, V b) { return _mm256_xor_pd(a, b); }
+  static FOURIER_INLINE V select(V mask, V a, V b) { return _mm256_blendv_pd(b, a, mask); }
+  static FOURIER_INLINE int movemask(V mask) { return _mm256_movemask_pd(mask); }
+
+  static FOURIER_INLINE V gather(const double* table, U idx) {
+    return _mm256_i64gather_pd(table, idx, 8);
+  }
+};
+
+}  // namespace fourier_math
+
+#endif  // FOURIER_SIMD_AVX2_H

@@ -1,0 +1,68 @@
+// One-lane implementation of the vector operations that the kernel and the
+// analysis are written over. Every other instruction set supplies the same
+// names (see simd_sse2.h, simd_avx2.h); the algorithms never touch
+// intrinsics directly.
+#ifndef FOURIER_SIMD_SCALAR_H
+#define FOURIER_SIMD_SCALAR_H
+
+#include <cstdint>
+
+#include "math/compiler.h"
+
+namespace fourier_math {
+
+struct ScalarOps {
+  using V = double;         // one double per lane
+  using U = std::uint64_t;  // the same lanes as 64-bit integers
+  static constexpr int kLanes = 1;
+  static constexpr bool kHasFma = false;
+
+  static FOURIER_INLINE V set(double a) { return a; }
+  static FOURIER_INLINE V load(const double* p) { return *p; }
+  static FOURIER_INLINE void store(double* p, V a) { *p = a; }
+  static FOURIER_INLINE V add(V a, V b) { return a + b; }
+  static FOURIER_INLINE V sub(V a, V b) { return a - b; }
+  static FOURIER_INLINE V mul(V a, V b) { return a * b; }
+  static FOURIER_INLINE V div(V a, V b) { return a / b; }
+  static FOURIER_INLINE V min(V a, V b) { return b < a ? b : a; }
+  static FOURIER_INLINE V sqrt(V a) { return __builtin_sqrt(a); }  // sqrtsd
+  // a * b - c with one rounding; only called when kHasFma.
+  static FOURIER_INLINE V fms(V a, V b, V c) { return a * b - c; }
+
+  static FOURIER_INLINE U bits(V a) {
+    U u;
+    __builtin_memcpy(&u, &a, sizeof u);
+    return u;
+  }
+  static FOURIER_INLINE V from_bits(U u) {
+    V a;
+    __builtin_memcpy(&a, &u, sizeof a);
+    return a;
+  }
+  static FOURIER_INLINE U u_set(std::uint64_t a) { return a; }
+  static FOURIER_INLINE U u_and(U a, U b) { return a & b; }
+  static FOURIER_INLINE U u_add(U a, U b) { return a + b; }
+  static FOURIER_INLINE U u_sub(U a, U b) { return a - b; }
+  template <int n>
+  static FOURIER_INLINE U u_shl(U a) { return a << n; }
+  template <int n>
+  static FOURIER_INLINE U u_shr(U a) { return a >> n; }
+
+  // Masks are lanes of all ones (true) or all zeros (false).
+  static FOURIER_INLINE V eq(V a, V b) { return from_bits(a == b ? ~U{0} : U{0}); }
+  static FOURIER_INLINE V lt(V a, V b) { return from_bits(a < b ? ~U{0} : U{0}); }
+  static FOURIER_INLINE V and_(V a, V b) { return from_bits(bits(a) & bits(b)); }
+  static FOURIER_INLINE V xor_(V a, V b) { return from_bits(bits(a) ^ bits(b)); }
+  static FOURIER_INLINE V select(V mask, V a, V b) {
+    const U m = bits(mask);
+    return from_bits((bits(a) & m) | (bits(b) & ~m));
+  }
+  static FOURIER_INLINE int movemask(V mask) { return static_cast<int>(bits(mask) >> 63); }
+
+  // table[idx] in every lane.
+  static FOURIER_INLINE V gather(const double* table, U idx) { return table[idx]; }
+};
+
+}  // namespace fourier_math
+
+#endif  // FOURIER_SIMD_SCALAR_H

@@ -1,0 +1,63 @@
+// The vector operations on two lanes of SSE2 (the x86 baseline, 32-bit and
+// 64-bit). Same names and meanings as ScalarOps.
+#ifndef FOURIER_SIMD_SSE2_H
+#define FOURIER_SIMD_SSE2_H
+
+#include <emmintrin.h>
+
+#include <cstdint>
+
+#include "math/compiler.h"
+
+namespace fourier_math {
+
+struct Sse2Ops {
+  using V = __m128d;
+  using U = __m128i;
+  static constexpr int kLanes = 2;
+  static constexpr bool kHasFma = false;
+
+  static FOURIER_INLINE V set(double a) { return _mm_set1_pd(a); }
+  static FOURIER_INLINE V load(const double* p) { return _mm_loadu_pd(p); }
+  static FOURIER_INLINE void store(double* p, V a) { _mm_storeu_pd(p, a); }
+  static FOURIER_INLINE V add(V a, V b) { return _mm_add_pd(a, b); }
+  static FOURIER_INLINE V sub(V a, V b) { return _mm_sub_pd(a, b); }
+  static FOURIER_INLINE V mul(V a, V b) { return _mm_mul_pd(a, b); }
+  static FOURIER_INLINE V div(V a, V b) { return _mm_div_pd(a, b); }
+  static FOURIER_INLINE V min(V a, V b) { return _mm_min_pd(a, b); }
+  static FOURIER_INLINE V sqrt(V a) { return _mm_sqrt_pd(a); }
+  static FOURIER_INLINE V fms(V a, V b, V c) { return _mm_sub_pd(_mm_mul_pd(a, b), c); }
+
+  static FOURIER_INLINE U bits(V a) { return _mm_castpd_si128(a); }
+  static FOURIER_INLINE V from_bits(U u) { return _mm_castsi128_pd(u); }
+  static FOURIER_INLINE U u_set(std::uint64_t a) {
+    return _mm_set1_epi64x(static_cast<long long>(a));
+  }
+  static FOURIER_INLINE U u_and(U a, U b) { return _mm_and_si128(a, b); }
+  static FOURIER_INLINE U u_add(U a, U b) { return _mm_add_epi64(a, b); }
+  static FOURIER_INLINE U u_sub(U a, U b) { return _mm_sub_epi64(a, b); }
+  template <int n>
+  static FOURIER_INLINE U u_shl(U a) { return _mm_slli_epi64(a, n); }
+  template <int n>
+  static FOURIER_INLINE U u_shr(U a) { return _mm_srli_epi64(a, n); }
+
+  static FOURIER_INLINE V eq(V a, V b) { return _mm_cmpeq_pd(a, b); }
+  static FOURIER_INLINE V lt(V a, V b) { return _mm_cmplt_pd(a, b); }
+  static FOURIER_INLINE V and_(V a, V b) { return _mm_and_pd(a, b); }
+  static FOURIER_INLINE V xor_(V a, V b) { return _mm_xor_pd(a, b); }
+  static FOURIER_INLINE V select(V mask, V a, V b) {
+    return _mm_or_pd(_mm_and_pd(mask, a), _mm_andnot_pd(mask, b));
+  }
+  static FOURIER_INLINE int movemask(V mask) { return _mm_movemask_pd(mask); }
+
+  // The indices are small (below 2^11): their low 32 bits are the index.
+  static FOURIER_INLINE V gather(const double* table, U idx) {
+    const int i0 = _mm_cvtsi128_si32(idx);
+    const int i1 = _mm_cvtsi128_si32(_mm_unpackhi_epi64(idx, idx));
+    return _mm_setr_pd(table[i0], table[i1]);
+  }
+};
+
+}  // namespace fourier_math
+
+#endif  // FOURIER_SIMD_SSE2_H

@@ -1,0 +1,282 @@
+// The accurate path of the correctly rounded sine and cosine: exact integer
+// arithmetic in 224-bit fixed point, for every double.
+//
+// Algorithm, for |x| >= 2^-27 and finite:
+//  1. Reduction (Payne and Hanek). |x| = M 2^E with M a 53-bit integer;
+//     multiplying M by the 375-odd bits of 2/pi that can matter gives
+//     |x| 2/pi = 4n + q + f, 0 <= f < 1, with f known to 256 bits (error
+//     below 2^-255). If f >= 1/2 the quadrant q is raised by one and
+//     f := 1 - f (the angle is then negative).
+//  2. theta = f pi/2 in fixed point with 224 fraction bits, 0 <= theta <=
+//     pi/4, error below 4 units of 2^-224.
+//  3. sin theta = theta (1 - t/(2*3) (1 - t/(4*5) (1 - ...))) and
+//     cos theta = 1 - t/(1*2) (1 - t/(3*4) (1 - ...)) with t = theta^2, to
+//     the term in theta^50: the omitted terms are below 2^-240. Every
+//     intermediate lies in [0, 1], so the Horner steps never go negative;
+//     each truncates by at most 2 units and shrinks earlier errors by
+//     t/((2n)(2n+1)) < 1/6.
+//  4. Both results have an absolute error below 16 units of 2^-224 =
+//     2^-220. Since |x| mod pi/2 is never below 2^-62 for a double (the
+//     closest cases are near 2^-61), this is a relative error below 2^-155.
+//  5. Rounding: if value - 2^-220 and value + 2^-220 round to the same double,
+//     that is the correctly rounded result. No double is known to need more
+//     than 2^-122 here, so the test is expected to decide every input; a
+//     failure is reported to the caller, never hidden.
+// Below 2^-27, sin x rounds to x and cos x to 1 (x^3/6 and x^2/2 are under a
+// quarter of an ulp); NaN and infinities give NaN.
+#include "math/sincos.h"
+
+#include <cstdint>
+
+#include "math/sincos_tables.h"
+
+namespace fourier_math {
+namespace {
+
+using u32 = std::uint32_t;
+using u64 = std::uint64_t;
+
+// Fixed point: 8 little-endian 32-bit limbs, value = sum v[k] 2^(32(k-7)),
+// limb 7 the integer part.
+constexpr int kLimbs = 8;
+struct Fixed {
+  u32 v[kLimbs];
+};
+
+// a * b truncated to 224 fraction bits (error below 1 unit); a b < 2^32.
+Fixed mul(const Fixed& a, const Fixed& b) {
+  u32 p[2 * kLimbs] = {};
+  for (int i = 0; i < kLimbs; ++i) {
+    u64 carry = 0;
+    for (int j = 0; j < kLimbs; ++j) {
+      const u64 t = static_cast<u64>(a.v[i]) * b.v[j] + p[i + j] + carry;
+      p[i + j] = static_cast<u32>(t);
+      carry = t >> 32;
+    }
+    p[i + kLimbs] = static_cast<u32>(carry);
+  }
+  Fixed r;
+  for (int k = 0; k < kLimbs; ++k) r.v[k] = p[k + kLimbs - 1];
+  return r;
+}
+
+// a / d truncated (error below 1 unit).
+Fixed div_small(const Fixed& a, u32 d) {
+  Fixed r;
+  u64 rem = 0;
+  for (int k = kLimbs - 1; k >= 0; --k) {
+    const u64 cur = (rem << 32) | a.v[k];
+    r.v[k] = static_cast<u32>(cur / d);
+    rem = cur % d;
+  }
+  return r;
+}
+
+// 1 - a, for 0 <= a <= 1.
+Fixed one_minus(const Fixed& a) {
+  Fixed r;
+  u64 borrow = 0;
+  for (int k = 0; k < kLimbs; ++k) {
+    const u64 one_limb = k == kLimbs - 1 ? 1 : 0;
+    const u64 t = one_limb - a.v[k] - borrow;
+    r.v[k] = static_cast<u32>(t);
+    borrow = (t >> 63) & 1;
+  }
+  return r;
+}
+
+// a + delta or a - delta, delta a small count of units.
+Fixed add_units(const Fixed& a, u32 delta, bool subtract) {
+  Fixed r;
+  u64 carry = delta;
+  for (int k = 0; k < kLimbs; ++k) {
+    const u64 t = subtract ? static_cast<u64>(a.v[k]) - carry : static_cast<u64>(a.v[k]) + carry;
+    r.v[k] = static_cast<u32>(t);
+    carry = subtract ? (t >> 63) & 1 : t >> 32;
+  }
+  return r;
+}
+
+// The terms of the two Taylor series kept: up to theta^50.
+constexpr int kTerms = 25;
+
+// sin theta / theta by Horner's rule on t = theta^2.
+Fixed sin_over_theta(const Fixed& t) {
+  Fixed acc = one_minus(Fixed{});
+  for (u32 n = kTerms; n >= 1; --n) acc = one_minus(div_small(mul(t, acc), (2 * n) * (2 * n + 1)));
+  return acc;
+}
+
+// cos theta by Horner's rule on t = theta^2.
+Fixed cos_theta(const Fixed& t) {
+  Fixed acc = one_minus(Fixed{});
+  for (u32 n = kTerms; n >= 1; --n) acc = one_minus(div_small(mul(t, acc), (2 * n - 1) * (2 * n)));
+  return acc;
+}
+
+int top_bit(const Fixed& a) {
+  for (int k = kLimbs - 1; k >= 0; --k) {
+    if (a.v[k] != 0) return 32 * k + 31 - __builtin_clz(a.v[k]);
+  }
+  return -1;
+}
+
+// Bits pos ... pos + 63 of a (pos >= 0).
+u64 window(const Fixed& a, int pos) {
+  u64 w = 0;
+  for (int i = 0; i < 64; i += 32) {
+    const int p = pos + i;
+    const int k = p / 32, s = p % 32;
+    u64 part = 0;
+    if (k < kLimbs) part = a.v[k] >> s;
+    if (s != 0 && k + 1 < kLimbs) part |= static_cast<u64>(a.v[k + 1]) << (32 - s);
+    w |= (part & 0xFFFFFFFFu) << i;
+  }
+  return w;
+}
+
+bool any_below(const Fixed& a, int pos) {
+  for (int k = 0; k < kLimbs && 32 * k < pos; ++k) {
+    const int bits = pos - 32 * k;
+    const u32 mask = bits >= 32 ? 0xFFFFFFFFu : (u32{1} << bits) - 1;
+    if (a.v[k] & mask) return true;
+  }
+  return false;
+}
+
+// The double nearest to a (ties to even), for 2^-160 <= a < 2.
+double to_double(const Fixed& a) {
+  const int top = top_bit(a);
+  const int low = top - 63;
+  const u64 w = window(a, low);
+  u64 mant = w >> 11;
+  const bool round = (w >> 10) & 1;
+  const bool sticky = (w & 0x3FF) != 0 || any_below(a, low);
+  int exponent = top - 224;  // a = mant 2^(exponent - 52)
+  if (round && (sticky || (mant & 1))) {
+    if (++mant == (u64{1} << 53)) {
+      mant >>= 1;
+      ++exponent;
+    }
+  }
+  const u64 bits = (static_cast<u64>(exponent + 1023) << 52) | (mant & ((u64{1} << 52) - 1));
+  double d;
+  __builtin_memcpy(&d, &bits, sizeof d);
+  return d;
+}
+
+// The correctly rounded double of a value known to lie within err units of a;
+// false when the interval holds a rounding boundary.
+bool round_certain(const Fixed& a, u32 err, double* out) {
+  if (top_bit(a) < 64 + 1) {  // below 2^-159: not a sine or cosine of a double
+    *out = 0.0;
+    return false;
+  }
+  const double lo = to_double(add_units(a, err, true));
+  const double hi = to_double(add_units(a, err, false));
+  *out = lo;
+  return lo == hi;
+}
+
+// Step 1: the quadrant q (mod 4) and f in 2^-256 units (8 limbs), for a
+// finite x >= 2^-27.
+u32 reduce_quadrant(double x, u32 f[8]) {
+  u64 bits;
+  __builtin_memcpy(&bits, &x, sizeof bits);
+  const int e = static_cast<int>((bits >> 52) & 0x7FF) - 1075;
+  const u64 m = (bits & ((u64{1} << 52) - 1)) | (u64{1} << 52);
+
+  // x 2/pi 2^256 = m sum_i w[i] 2^(s_i), s_i = e + 224 - 32 i. Words with
+  // s_i >= 258 contribute multiples of 2^258 and are skipped; words past
+  // i_hi contribute less than 2^-32 units in all.
+  const int i_lo = e >= 34 ? (e - 34) / 32 + 1 : 0;
+  const int i_hi = (e + 341 + 31) / 32 - 1;
+  const int n = i_hi - i_lo + 1;  // at most 13
+  u32 w[13];
+  for (int k = 0; k < n; ++k) w[k] = kTwoOverPi[i_hi - k];
+
+  // prod = m * W, little-endian, n + 2 limbs.
+  u32 prod[15] = {};
+  const u32 mw[2] = {static_cast<u32>(m), static_cast<u32>(m >> 32)};
+  for (int i = 0; i < 2; ++i) {
+    u64 carry = 0;
+    for (int k = 0; k < n; ++k) {
+      const u64 t = static_cast<u64>(mw[i]) * w[k] + prod[i + k] + carry;
+      prod[i + k] = static_cast<u32>(t);
+      carry = t >> 32;
+    }
+    prod[i + n] = static_cast<u32>(carry);
+  }
+
+  // x 2/pi 2^256 = prod 2^(s_hi), s_hi in [-116, -85]: shift right by -s_hi.
+  const int shift = -(e + 224 - 32 * i_hi);
+  u32 z[9];
+  for (int k = 0; k < 9; ++k) {
+    const int p = shift + 32 * k;
+    const int limb = p / 32, s = p % 32;
+    u64 part = limb < n + 2 ? prod[limb] >> s : 0;
+    if (s != 0 && limb + 1 < n + 2) part |= static_cast<u64>(prod[limb + 1]) << (32 - s);
+    z[k] = static_cast<u32>(part);
+  }
+  for (int k = 0; k < 8; ++k) f[k] = z[k];
+  return z[8] & 3;
+}
+
+}  // namespace
+
+bool sincos_accurate(double x, SinCos* out) {
+  u64 bits;
+  __builtin_memcpy(&bits, &x, sizeof bits);
+  const u64 abs_bits = bits & ~(u64{1} << 63);
+  const bool negative = bits >> 63;
+  if (abs_bits >= 0x7FF0000000000000u) {  // NaN or an infinity
+    out->sin = out->cos = x - x;
+    return true;
+  }
+  if (abs_bits < 0x3E40000000000000u) {  // |x| < 2^-27
+    out->sin = x;
+    out->cos = 1.0;
+    return true;
+  }
+  double ax;
+  __builtin_memcpy(&ax, &abs_bits, sizeof ax);
+
+  u32 f[8];
+  u32 q = reduce_quadrant(ax, f);
+  const bool angle_negative = f[7] >> 31;  // f >= 1/2: use f - 1
+  if (angle_negative) {
+    q = (q + 1) & 3;
+    u64 borrow = 0;  // f := 2^256 - f
+    for (int k = 0; k < 8; ++k) {
+      const u64 t = 0 - static_cast<u64>(f[k]) - borrow;
+      f[k] = static_cast<u32>(t);
+      borrow = (t >> 63) & 1;
+    }
+  }
+
+  // Step 2: keep the top 224 of the 256 fraction bits.
+  Fixed frac{};
+  for (int k = 0; k < 7; ++k) frac.v[k] = f[k + 1];
+  Fixed half_pi;
+  for (int k = 0; k < kLimbs; ++k) half_pi.v[k] = kHalfPiFixed[k];
+  const Fixed theta = mul(frac, half_pi);
+  const Fixed t = mul(theta, theta);
+  const Fixed sin_t = mul(theta, sin_over_theta(t));
+  const Fixed cos_t = cos_theta(t);
+
+  // sin(q pi/2 + a) = (sin a, cos a, -sin a, -cos a)[q],
+  // cos(q pi/2 + a) = (cos a, -sin a, -cos a, sin a)[q], a = +-theta.
+  constexpr u32 kErrUnits = 16;
+  double sin_mag, cos_mag;
+  const bool ok_s = round_certain((q & 1) ? cos_t : sin_t, kErrUnits, &sin_mag);
+  const bool ok_c = round_certain((q & 1) ? sin_t : cos_t, kErrUnits, &cos_mag);
+  const bool sin_a_negative = angle_negative && !(q & 1);
+  const bool sin_neg = ((q & 2) != 0) != sin_a_negative;
+  const bool cos_a_sin_negative = angle_negative && (q & 1);
+  const bool cos_neg = (q == 1 || q == 2) != cos_a_sin_negative;
+  out->sin = (sin_neg != negative) ? -sin_mag : sin_mag;
+  out->cos = cos_neg ? -cos_mag : cos_mag;
+  return ok_s && ok_c;
+}
+
+}  // namespace fourier_math

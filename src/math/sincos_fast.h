@@ -1,0 +1,228 @@
+// The fast path of the correctly rounded sine and cosine, written once over a
+// vector-operations layer (ScalarOps, Sse2Ops, Avx2Ops).
+//
+// Algorithm, for each lane, with u = pi/1024:
+//  1. Reduction. k = nearest integer to |x|/u, r = |x| - k*u, computed as a
+//     double-double rh + rl with an absolute error below 2^-113 (exact when
+//     k = 0). |r| <= 0.5009 u < 2^-9.34.
+//  2. Table. k = 512 Q + m (mod 2048) with Q the quadrant and 0 <= m < 512;
+//     S = sin(m u) and C = cos(m u) come from kSinTable as double-doubles
+//     accurate to 2^-106 relative.
+//  3. Polynomials. sin r - r and cos r - 1 by their Taylor series to r^7 and
+//     r^6; the omitted terms are below 2^-85 |r| and 2^-82.
+//  4. Combination. sin(m u + r) = S cos r + C sin r and
+//     cos(m u + r) = C cos r - S sin r, each as hi + lo with a relative error
+//     below 2^-68 (see combine below), plus C or S times the reduction error.
+//  5. Rounding test. With the bound E = 2^-67 |hi| + [k != 0] 2^-111, when
+//     hi + (lo - E) and hi + (lo + E) round to the same double, that double
+//     is the correctly rounded result. A lane that fails (about 2 in 10^4),
+//     or whose |x| is not below 2^35 or is not finite, is reported in the
+//     returned mask's complement and must be finished by sincos_accurate.
+//
+// Every operation is a plain IEEE add or multiply except the error-free
+// product two_prod, which is exact whether it is built from a fused
+// multiply-add or from Dekker's splitting; so every variant computes the
+// same bits in every lane, and the lanes that fail are the same too.
+#ifndef FOURIER_SINCOS_FAST_H
+#define FOURIER_SINCOS_FAST_H
+
+#include <cstdint>
+
+#include "math/compiler.h"
+#include "math/sincos_tables.h"
+
+namespace fourier_math {
+
+// a + b = s + e exactly (Knuth's two-sum; no condition on the operands).
+template <class Ops>
+static FOURIER_INLINE typename Ops::V two_sum(typename Ops::V a, typename Ops::V b,
+                                       typename Ops::V* e) {
+  using V = typename Ops::V;
+  const V s = Ops::add(a, b);
+  const V bb = Ops::sub(s, a);
+  *e = Ops::add(Ops::sub(a, Ops::sub(s, bb)), Ops::sub(b, bb));
+  return s;
+}
+
+// a + b = s + e exactly when |a| >= |b| or a = 0 (Dekker's fast two-sum).
+template <class Ops>
+static FOURIER_INLINE typename Ops::V fast_two_sum(typename Ops::V a, typename Ops::V b,
+                                            typename Ops::V* e) {
+  const typename Ops::V s = Ops::add(a, b);
+  *e = Ops::sub(b, Ops::sub(s, a));
+  return s;
+}
+
+// a * b = p + e exactly, barring overflow and underflow of e. With a fused
+// multiply-add, e = fma(a, b, -p); otherwise Veltkamp's split of both factors
+// into 26-bit halves and Dekker's sum of their exact partial products. The
+// two give the same pair.
+template <class Ops>
+static FOURIER_INLINE typename Ops::V two_prod(typename Ops::V a, typename Ops::V b,
+                                        typename Ops::V* e) {
+  using V = typename Ops::V;
+  const V p = Ops::mul(a, b);
+  if constexpr (Ops::kHasFma) {
+    *e = Ops::fms(a, b, p);
+  } else {
+    const V splitter = Ops::set(0x1.0000002p+27);  // 2^27 + 1
+    const V ca = Ops::mul(a, splitter);
+    const V ah = Ops::sub(ca, Ops::sub(ca, a));
+    const V al = Ops::sub(a, ah);
+    const V cb = Ops::mul(b, splitter);
+    const V bh = Ops::sub(cb, Ops::sub(cb, b));
+    const V bl = Ops::sub(b, bh);
+    *e = Ops::add(
+        Ops::add(Ops::add(Ops::sub(Ops::mul(ah, bh), p), Ops::mul(ah, bl)), Ops::mul(al, bh)),
+        Ops::mul(al, bl));
+  }
+  return p;
+}
+
+// A double-double: value hi + lo.
+template <class Ops>
+struct DD {
+  typename Ops::V hi, lo;
+};
+
+// a cos r + b sin r, given a and b from the table, r = rh + rl,
+// sin_corr ~ sin r - r and cos_corr ~ cos r - 1.
+//
+// Written as a_hi + b_hi rh (exact two-sum of an exact product) plus a low
+// part of small terms. Absolute error, in units of 2^-72, at most
+// 6.4 |a| + 3.4 |b r|: a_hi cos_corr carries 3.8 |a| (relative error of
+// cos_corr below 2^-50.6, |cos_corr| <= 2^-19.69, one rounding), b_hi sin_corr
+// 2.3 |b r| (2^-49.6 of |sin_corr| <= 2^-21.28 |r|), the roundings of the
+// low-part additions at most 0.7 |a| + 0.3 |b r|, and the table, the omitted
+// products a_lo cos_corr and b_lo rl, and the omitted Taylor terms less than
+// 0.1 each. Relative to the result the bound is worst for m = 1 with r near
+// -u/2 (|a| = sin u, |b r| <= 0.501 u, result >= 0.499 u): below 16.2 units,
+// that is 2^-67.98. For every other m, and for the cosine side (mirror
+// image at m = 511), it is smaller.
+template <class Ops>
+static FOURIER_INLINE DD<Ops> combine(typename Ops::V a_hi, typename Ops::V a_lo, typename Ops::V b_hi,
+                               typename Ops::V b_lo, typename Ops::V rh, typename Ops::V rl,
+                               typename Ops::V sin_corr, typename Ops::V cos_corr) {
+  using V = typename Ops::V;
+  V pe;
+  const V p = two_prod<Ops>(b_hi, rh, &pe);
+  V e;
+  const V hi = two_sum<Ops>(a_hi, p, &e);
+  V lo = Ops::add(Ops::add(e, pe), a_lo);
+  lo = Ops::add(lo, Ops::add(Ops::mul(b_hi, rl), Ops::mul(b_lo, rh)));
+  lo = Ops::add(lo, Ops::mul(b_hi, sin_corr));
+  lo = Ops::add(lo, Ops::mul(a_hi, cos_corr));
+  DD<Ops> out;
+  out.hi = fast_two_sum<Ops>(hi, lo, &out.lo);  // |lo| < 2^-18 |hi|
+  return out;
+}
+
+// The double nearest hi + lo if it is certain within the error bound err;
+// the lane of *ok is set to all ones when it is.
+template <class Ops>
+static FOURIER_INLINE typename Ops::V round_checked(DD<Ops> y, typename Ops::V err,
+                                             typename Ops::V* ok) {
+  using V = typename Ops::V;
+  const V down = Ops::add(y.hi, Ops::sub(y.lo, err));
+  const V up = Ops::add(y.hi, Ops::add(y.lo, err));
+  *ok = Ops::eq(down, up);
+  return down;
+}
+
+// sin x and cos x for every lane of x. Returns a bit mask (bit i for lane i)
+// of the lanes whose results are final: correctly rounded to nearest. The
+// other lanes of *s and *c hold unspecified values.
+template <class Ops>
+static FOURIER_INLINE int sincos_fast(typename Ops::V x, typename Ops::V* s, typename Ops::V* c) {
+  using V = typename Ops::V;
+  using U = typename Ops::U;
+
+  const V sign_bit = Ops::set(-0.0);
+  const V ax = Ops::xor_(Ops::and_(x, sign_bit), x);  // |x|
+  const V in_range = Ops::lt(ax, Ops::set(0x1p35));   // false for NaN too
+  const V xr = Ops::and_(in_range, ax);               // other lanes: +0, harmless
+
+  // 1. k = round(|x| / u). Adding 1.5 * 2^52 rounds |x|/u (< 2^44) to an
+  // integer and leaves k + 2^51 in the low mantissa bits; k may be off by one
+  // from the nearest when |x|/u is within 2^-9.6 of a half, hence
+  // |r| <= (0.5 + 2^-9.6) u.
+  const V shifter = Ops::set(0x1.8p52);
+  const V big = Ops::add(Ops::mul(xr, Ops::set(kInvUnit)), shifter);
+  const V kd = Ops::sub(big, shifter);
+  const U kbits = Ops::bits(big);
+
+  // r = |x| - k (kUnit1 + kUnit2 + kUnit3). k kUnit1 and k kUnit2 are exact
+  // pairs; |x| - h1 is exact (Sterbenz for k >= 2, and for k = 1 the
+  // difference is below 2^-9 while both lie above 2^-10); a and b are exact
+  // two-sums. What is rounded: h3 = k kUnit3 (error < 2^-125) and the three
+  // additions of terms below 2^-61 into lo (error < 3 * 2^-115); the tail
+  // of u beyond kUnit3 adds k 2^-172 < 2^-128. Total below 2^-113.
+  V l1, l2;
+  const V h1 = two_prod<Ops>(kd, Ops::set(kUnit1), &l1);
+  const V h2 = two_prod<Ops>(kd, Ops::set(kUnit2), &l2);
+  const V h3 = Ops::mul(kd, Ops::set(kUnit3));
+  const V t0 = Ops::sub(xr, h1);
+  V ea, eb;
+  const V a = two_sum<Ops>(t0, Ops::xor_(l1, sign_bit), &ea);
+  const V b = two_sum<Ops>(a, Ops::xor_(h2, sign_bit), &eb);
+  const V lo = Ops::sub(Ops::sub(Ops::add(ea, eb), l2), h3);
+  V rl;
+  const V rh = two_sum<Ops>(b, lo, &rl);
+
+  // 3. z = rh^2 (relative error 2^-53, and 2^-52 more for the omitted
+  // 2 rh rl). |z| <= 2^-18.7.
+  //   sin_corr = rh z (-1/3! + z (1/5! - z/7!)), relative error < 10 * 2^-53
+  //     (3 from rh^3 against r^3, 3 from z, 4 roundings and 1/3!)
+  //   cos_corr = z (-1/2! + z (1/4! - z/6!)),     relative error < 5 * 2^-53
+  const V z = Ops::mul(rh, rh);
+  const V ps = Ops::sub(Ops::mul(z, Ops::sub(Ops::set(kInvFact5), Ops::mul(z, Ops::set(kInvFact7)))),
+                        Ops::set(kInvFact3));
+  const V sin_corr = Ops::mul(Ops::mul(rh, z), ps);
+  const V pc = Ops::sub(Ops::mul(z, Ops::sub(Ops::set(kInvFact4), Ops::mul(z, Ops::set(kInvFact6)))),
+                        Ops::set(0.5));
+  const V cos_corr = Ops::mul(z, pc);
+
+  // 2. The table rows m and 512 - m, each a (hi, lo) pair.
+  const U m = Ops::u_and(kbits, Ops::u_set(511));
+  const U row_s = Ops::template u_shl<1>(m);
+  const U row_c = Ops::u_sub(Ops::u_set(1024), row_s);
+  const U one = Ops::u_set(1);
+  const double* table = &kSinTable[0][0];
+  const V s_hi = Ops::gather(table, row_s);
+  const V s_lo = Ops::gather(table, Ops::u_add(row_s, one));
+  const V c_hi = Ops::gather(table, row_c);
+  const V c_lo = Ops::gather(table, Ops::u_add(row_c, one));
+
+  // 4. sin(m u + r) and cos(m u + r).
+  const DD<Ops> sin_a = combine<Ops>(s_hi, s_lo, c_hi, c_lo, rh, rl, sin_corr, cos_corr);
+  const DD<Ops> cos_a = combine<Ops>(c_hi, c_lo, Ops::xor_(s_hi, sign_bit),
+                                     Ops::xor_(s_lo, sign_bit), rh, rl, sin_corr, cos_corr);
+
+  // 5. Rounding test; the absolute term covers the reduction error (none when
+  // k = 0, where r = |x| exactly).
+  const V err_abs = Ops::mul(Ops::min(kd, Ops::set(1.0)), Ops::set(0x1p-111));
+  const V rel = Ops::set(0x1p-67);
+  V ok_s, ok_c;
+  const V rs = round_checked<Ops>(
+      sin_a, Ops::add(Ops::mul(Ops::xor_(Ops::and_(sin_a.hi, sign_bit), sin_a.hi), rel), err_abs),
+      &ok_s);
+  const V rc = round_checked<Ops>(
+      cos_a, Ops::add(Ops::mul(Ops::xor_(Ops::and_(cos_a.hi, sign_bit), cos_a.hi), rel), err_abs),
+      &ok_c);
+
+  // Quadrant Q = bits 9 and 10 of k: sin x = (rs, rc, -rs, -rc)[Q] and
+  // cos x = (rc, -rs, -rc, rs)[Q]; then sin takes the sign of x.
+  const V swap = Ops::from_bits(
+      Ops::u_sub(Ops::u_set(0), Ops::template u_shr<9>(Ops::u_and(kbits, Ops::u_set(512)))));
+  const V neg_s = Ops::from_bits(Ops::template u_shl<53>(Ops::u_and(kbits, Ops::u_set(1024))));
+  const V neg_c = Ops::from_bits(
+      Ops::template u_shl<53>(Ops::u_and(Ops::u_add(kbits, Ops::u_set(512)), Ops::u_set(1024))));
+  const V x_sign = Ops::and_(x, sign_bit);
+  *s = Ops::xor_(Ops::xor_(Ops::select(swap, rc, rs), neg_s), x_sign);
+  *c = Ops::xor_(Ops::select(swap, rs, rc), neg_c);
+  return Ops::movemask(Ops::and_(Ops::and_(ok_s, ok_c), in_range));
+}
+
+}  // namespace fourier_math
+
+#endif  // FOURIER_SINCOS_FAST_H

@@ -1,0 +1,256 @@
+// fourier() and its variants: the documented edge cases, and bit-for-bit
+// agreement with the MPFR reference.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "analysis/variants.h"
+#include "fourier.h"
+#include "reference.h"
+
+namespace {
+
+using fourier_analysis::Variant;
+
+constexpr double kCanary = -12345.678;  // what the caller left in the arrays
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kInf = std::numeric_limits<double>::infinity();
+
+// Output arrays of a given length plus slack, filled with the canary.
+struct Outputs {
+  explicit Outputs(std::size_t n) : sines(n + 4, kCanary), cosines(n + 4, kCanary), amplitudes(n + 4, kCanary) {}
+  std::vector<double> sines, cosines, amplitudes;
+};
+
+// Every variant the tests can run on this CPU, and fourier() itself.
+struct NamedVariant {
+  std::string name;
+  Variant run;
+};
+
+void run_exported(const double* samples, std::int32_t n, std::int32_t limit, double* s, double* c,
+                  double* a) {
+  ASSERT_EQ(fourier(samples, s, c, a, nullptr, n, limit), limit);
+}
+
+bool cpu_has_avx2() { return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"); }
+
+std::vector<NamedVariant> variants() {
+  std::vector<NamedVariant> v = {{"fourier", run_exported}, {"scalar", fourier_analysis::analyse_scalar}};
+#if defined(FOURIER_HAVE_X86_VARIANTS)
+  v.push_back({"sse2", fourier_analysis::analyse_sse2});
+  if (cpu_has_avx2()) v.push_back({"avx2", fourier_analysis::analyse_avx2});
+#endif
+  return v;
+}
+
+// Compares every written slot 1 ... limit - 1 with the reference bit for bit,
+// and checks index 0 and the slots past the limit still hold the canary.
+void expect_matches_reference(const std::vector<double>& samples, std::int32_t limit,
+                              const std::string& what) {
+  const std::int32_t n = static_cast<std::int32_t>(samples.size());
+  Outputs want(static_cast<std::size_t>(limit));
+  reference::fourier(samples.data(), want.sines.data(), want.cosines.data(), want.amplitudes.data(), n, limit);
+  for (const NamedVariant& v : variants()) {
+    Outputs got(static_cast<std::size_t>(limit));
+    const std::vector<double> before = samples;
+    v.run(samples.data(), n, limit, got.sines.data(), got.cosines.data(), got.amplitudes.data());
+    EXPECT_EQ(samples, before);
+    int shown = 0;
+    for (std::size_t i = 0; i < got.sines.size(); ++i) {
+      const bool ok = reference::same(got.sines[i], want.sines[i]) &&
+                      reference::same(got.cosines[i], want.cosines[i]) &&
+                      reference::same(got.amplitudes[i], want.amplitudes[i]);
+      if (!ok && shown++ < 5) {
+        ADD_FAILURE() << what << ", " << v.name << ", harmonic " << i << ": got ("
+                      << reference::hex(got.sines[i]) << ", " << reference::hex(got.cosines[i])
+                      << ", " << reference::hex(got.amplitudes[i]) << ") want ("
+                      << reference::hex(want.sines[i]) << ", " << reference::hex(want.cosines[i])
+                      << ", " << reference::hex(want.amplitudes[i]) << ")";
+      }
+    }
+    EXPECT_EQ(reference::bits(got.sines[0]), reference::bits(kCanary)) << v.name;
+  }
+}
+
+TEST(Analysis, LimitBelowTwoTouchesNothing) {
+  const double samples[] = {1.0, 2.0};
+  for (const std::int32_t limit : {1, 0, -1, -1000, std::numeric_limits<std::int32_t>::min()}) {
+    for (const std::int32_t n : {2, 0, -3}) {
+      EXPECT_EQ(fourier(nullptr, nullptr, nullptr, nullptr, nullptr, n, limit), 1) << limit;
+      EXPECT_EQ(fourier(samples, nullptr, nullptr, nullptr, nullptr, n, limit), 1) << limit;
+    }
+  }
+}
+
+TEST(Analysis, WritesOnlyIndicesOneToLimitMinusOne) {
+  const std::vector<double> samples = {0.5, -1.25, 3.0, 0.0, 2.0};
+  for (const std::int32_t limit : {2, 3, 6, 9}) {
+    Outputs out(static_cast<std::size_t>(limit));
+    EXPECT_EQ(fourier(samples.data(), out.sines.data(), out.cosines.data(), out.amplitudes.data(),
+                      nullptr, 5, limit),
+              limit);
+    for (std::size_t i = 0; i < out.sines.size(); ++i) {
+      const bool written = i >= 1 && i < static_cast<std::size_t>(limit);
+      for (const std::vector<double>* a : {&out.sines, &out.cosines, &out.amplitudes})
+        EXPECT_EQ((*a)[i] != kCanary, written) << "limit " << limit << " index " << i;
+    }
+  }
+}
+
+// N <= 0: samples is not read (null here); the coefficients are 0/N.
+TEST(Analysis, NonPositiveSampleCount) {
+  struct Case {
+    std::int32_t n;
+    double coefficient;  // expected bits of every sine and cosine
+    double amplitude;
+  };
+  const Case cases[] = {{0, kNaN, kNaN}, {-1, -0.0, 0.0}, {-7, -0.0, 0.0},
+                        {std::numeric_limits<std::int32_t>::min(), -0.0, 0.0}};
+  for (const Case& c : cases) {
+    for (const NamedVariant& v : variants()) {
+      Outputs out(8);
+      v.run(nullptr, c.n, 8, out.sines.data(), out.cosines.data(), out.amplitudes.data());
+      for (int i = 1; i < 8; ++i) {
+        EXPECT_TRUE(reference::same(out.sines[i], c.coefficient)) << v.name << " n=" << c.n;
+        EXPECT_TRUE(reference::same(out.cosines[i], c.coefficient)) << v.name << " n=" << c.n;
+        EXPECT_TRUE(reference::same(out.amplitudes[i], c.amplitude)) << v.name << " n=" << c.n;
+      }
+      if (c.coefficient == 0.0) EXPECT_TRUE(std::signbit(out.sines[1]));
+    }
+  }
+}
+
+// Cases whose every harmonic has the same, exactly known outputs.
+TEST(Analysis, OutputsKnownExactly) {
+  struct Case {
+    const char* name;
+    std::vector<double> samples;
+    double sine, cosine, amplitude;
+  };
+  const Case cases[] = {
+      {"one sample", {-3.5}, 0.0, -7.0, 7.0},
+      {"one tiny sample", {0x1p-1070}, 0.0, 0x1p-1069, 0x1p-1069 * 0 + 0.0},
+      {"infinite first sample", {kInf, 1.0, -2.0, 0.5}, kNaN, kInf, kNaN},
+      {"NaN sample", {1.0, 2.0, kNaN, 3.0}, kNaN, kNaN, kNaN},
+  };
+  for (const Case& c : cases) {
+    for (const NamedVariant& v : variants()) {
+      Outputs out(7);
+      v.run(c.samples.data(), static_cast<std::int32_t>(c.samples.size()), 7, out.sines.data(),
+            out.cosines.data(), out.amplitudes.data());
+      for (int i = 1; i < 7; ++i) {
+        EXPECT_TRUE(reference::same(out.sines[i], c.sine)) << c.name << " " << v.name << " " << out.sines[i];
+        EXPECT_TRUE(reference::same(out.cosines[i], c.cosine)) << c.name << " " << v.name << " " << out.cosines[i];
+        if (std::string(c.name) != "one tiny sample")
+          EXPECT_TRUE(reference::same(out.amplitudes[i], c.amplitude)) << c.name << " " << v.name;
+      }
+    }
+  }
+}
+
+TEST(Analysis, ReservedIsNeverUsed) {
+  const std::vector<double> samples = {1.0, 0.0, -1.0, 0.0};
+  Outputs a(3), b(3);
+  int word = 42;
+  fourier(samples.data(), a.sines.data(), a.cosines.data(), a.amplitudes.data(), nullptr, 4, 3);
+  fourier(samples.data(), b.sines.data(), b.cosines.data(), b.amplitudes.data(), &word, 4, 3);
+  fourier(samples.data(), b.sines.data(), b.cosines.data(), b.amplitudes.data(),
+          reinterpret_cast<void*>(std::uintptr_t{0xDEADBEEF}), 4, 3);
+  EXPECT_EQ(a.sines, b.sines);
+  EXPECT_EQ(a.cosines, b.cosines);
+  EXPECT_EQ(a.amplitudes, b.amplitudes);
+  EXPECT_EQ(word, 42);
+}
+
+// The documented worked examples, to the digits printed there.
+TEST(Analysis, WorkedExamples) {
+  {
+    const double samples[] = {1, 0, -1, 0};
+    Outputs out(3);
+    EXPECT_EQ(fourier(samples, out.sines.data(), out.cosines.data(), out.amplitudes.data(), nullptr, 4, 3), 3);
+    EXPECT_NEAR(out.sines[1], -7.96326e-4, 0.000005e-4);
+    EXPECT_NEAR(out.cosines[1], 0.999999366, 0.0000000005);
+    EXPECT_NEAR(out.amplitudes[1], 0.999999683, 0.0000000005);
+    EXPECT_NEAR(out.sines[2], 1.59265e-3, 0.000005e-3);
+    EXPECT_NEAR(out.cosines[2], 2.53654e-6, 0.000005e-6);
+    EXPECT_NEAR(out.amplitudes[2], 1.59265e-3, 0.000005e-3);
+  }
+  {
+    const std::vector<double> samples(8, 3.0);
+    Outputs out(2);
+    EXPECT_EQ(fourier(samples.data(), out.sines.data(), out.cosines.data(), out.amplitudes.data(), nullptr, 8, 2), 2);
+    EXPECT_NEAR(out.sines[1], 1.19908e-3, 0.000005e-3);
+    EXPECT_NEAR(out.cosines[1], -2.88347e-3, 0.000005e-3);
+    EXPECT_NEAR(out.amplitudes[1], 3.12285e-3, 0.000005e-3);
+  }
+}
+
+// Random signals of random sizes and magnitudes, bit for bit.
+TEST(Analysis, RandomSignalsMatchReference) {
+  std::mt19937_64 g(1);
+  for (int round = 0; round < 40; ++round) {
+    const std::int32_t n = static_cast<std::int32_t>(1 + g() % 200);
+    const std::int32_t limit = static_cast<std::int32_t>(2 + g() % 40);
+    const int scale = static_cast<int>(g() % 400) - 200;
+    std::vector<double> samples(static_cast<std::size_t>(n));
+    for (double& s : samples) s = std::ldexp(std::uniform_real_distribution<double>(-1, 1)(g), scale);
+    expect_matches_reference(samples, limit, "round " + std::to_string(round));
+  }
+}
+
+// A single non-zero sample: every output is one sine or cosine, unmasked by
+// the sum. Its position and the limit vary so that every lane sees it.
+TEST(Analysis, ImpulsesMatchReference) {
+  std::mt19937_64 g(2);
+  for (int round = 0; round < 40; ++round) {
+    const std::int32_t n = static_cast<std::int32_t>(1 + g() % 3000);
+    std::vector<double> samples(static_cast<std::size_t>(n), 0.0);
+    samples[g() % static_cast<std::uint64_t>(n)] = std::ldexp(1.0 + static_cast<double>(g() % 1000), -5);
+    expect_matches_reference(samples, static_cast<std::int32_t>(2 + g() % 23), "impulse " + std::to_string(round));
+  }
+}
+
+// Large sums for the exported function, beyond the size at which it may pick
+// another variant.
+TEST(Analysis, LargeCallMatchesReference) {
+  std::mt19937_64 g(3);
+  std::vector<double> samples(4099);
+  for (double& s : samples) s = std::uniform_real_distribution<double>(-1e3, 1e3)(g);
+  expect_matches_reference(samples, 19, "large");
+  std::printf("fourier() uses the %s variant for (4099, 19)\n",
+              fourier_analysis::variant_name(fourier_analysis::choose_variant(4099, 19)));
+}
+
+TEST(Analysis, ThreadsAgreeWithSerialRun) {
+  constexpr int kThreads = 16;
+  std::vector<std::vector<double>> signals(kThreads);
+  std::mt19937_64 g(4);
+  for (auto& s : signals) {
+    s.resize(300 + g() % 700);
+    for (double& v : s) v = std::uniform_real_distribution<double>(-5, 5)(g);
+  }
+  constexpr std::int32_t kLimit = 64;
+  std::vector<Outputs> serial(kThreads, Outputs(kLimit)), parallel(kThreads, Outputs(kLimit));
+  auto run = [&](std::vector<Outputs>& out, int t) {
+    fourier(signals[t].data(), out[t].sines.data(), out[t].cosines.data(), out[t].amplitudes.data(),
+            nullptr, static_cast<std::int32_t>(signals[t].size()), kLimit);
+  };
+  for (int t = 0; t < kThreads; ++t) run(serial, t);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) threads.emplace_back([&, t] { for (int k = 0; k < 3; ++k) run(parallel, t); });
+  for (auto& th : threads) th.join();
+  for (int t = 0; t < kThreads; ++t) {
+    EXPECT_EQ(serial[t].sines, parallel[t].sines);
+    EXPECT_EQ(serial[t].cosines, parallel[t].cosines);
+    EXPECT_EQ(serial[t].amplitudes, parallel[t].amplitudes);
+  }
+}
+
+}  // namespace

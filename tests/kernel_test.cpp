@@ -1,0 +1,168 @@
+// The sine/cosine kernel against MPFR, bit for bit.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "math/sincos.h"
+#include "reference.h"
+
+namespace {
+
+using fourier_math::ScalarOps;
+using fourier_math::SinCos;
+
+struct Tally {
+  long inputs = 0;
+  long accurate = 0;  // inputs the fast path left to the accurate path
+  long mismatches = 0;
+};
+
+// Checks sin and cos of x (and of -x) against MPFR; counts how often the fast
+// path passed the input on.
+void check(double x, Tally* tally) {
+  for (const double v : {x, -x}) {
+    const SinCos got = fourier_math::sincos(v);
+    double fs, fc;
+    if (!fourier_math::sincos_fast<ScalarOps>(v, &fs, &fc)) ++tally->accurate;
+    ++tally->inputs;
+    const double want_s = reference::sin(v), want_c = reference::cos(v);
+    if (!reference::same(got.sin, want_s) || !reference::same(got.cos, want_c)) {
+      if (++tally->mismatches <= 10) {
+        ADD_FAILURE() << "x = " << reference::hex(v) << ": sin " << reference::hex(got.sin)
+                      << " want " << reference::hex(want_s) << ", cos "
+                      << reference::hex(got.cos) << " want " << reference::hex(want_c);
+      }
+    }
+  }
+}
+
+void report(const char* what, const Tally& t) {
+  std::printf("%-28s %9ld inputs, accurate path %6ld (%.4f%%)\n", what, t.inputs, t.accurate,
+              100.0 * static_cast<double>(t.accurate) / static_cast<double>(t.inputs));
+  EXPECT_EQ(t.mismatches, 0) << what;
+}
+
+struct Distribution {
+  const char* name;
+  std::function<double(std::mt19937_64&)> draw;
+};
+
+// The angles the analysis forms: x = (j * (i * 6.28)) / N, 0 <= j < N.
+double analysis_angle(std::mt19937_64& g) {
+  const std::int32_t n = static_cast<std::int32_t>(1 + g() % (1u << (1 + g() % 31)));
+  const std::int32_t i = static_cast<std::int32_t>(1 + g() % (1u << (g() % 31)));
+  const std::int32_t j = static_cast<std::int32_t>(g() % static_cast<std::uint64_t>(n));
+  return (static_cast<double>(j) * (static_cast<double>(i) * 6.28)) / static_cast<double>(n);
+}
+
+double uniform(std::mt19937_64& g, double hi) {
+  return std::uniform_real_distribution<double>(0.0, hi)(g);
+}
+
+// Uniform over the exponents of [2^-1074, 2^35) and then over the mantissa.
+double log_uniform(std::mt19937_64& g) {
+  const int e = static_cast<int>(g() % (35 + 1074)) - 1074;
+  return std::ldexp(1.0 + std::ldexp(static_cast<double>(g() >> 12), -52), e);
+}
+
+const Distribution kDistributions[] = {
+    {"uniform [0, pi/4]", [](std::mt19937_64& g) { return uniform(g, M_PI / 4); }},
+    {"uniform [0, 8]", [](std::mt19937_64& g) { return uniform(g, 8.0); }},
+    {"uniform [0, 6500]", [](std::mt19937_64& g) { return uniform(g, 6500.0); }},
+    {"uniform [0, 2^35]", [](std::mt19937_64& g) { return uniform(g, 0x1p35); }},
+    {"log-uniform", log_uniform},
+    {"analysis angles", analysis_angle},
+};
+
+TEST(Kernel, RandomInputsMatchMpfr) {
+  for (const Distribution& d : kDistributions) {
+    std::mt19937_64 g(20261222);
+    Tally t;
+    for (int k = 0; k < 100000; ++k) check(d.draw(g), &t);
+    report(d.name, t);
+  }
+}
+
+// The doubles nearest k pi/2 and their neighbours, where sin or cos is
+// smallest and the reduction has the most to cancel; and the doubles nearest
+// (k + 1/2) pi/1024, where the fast path's rounding of x/u may go either way.
+TEST(Kernel, NearMultiplesOfHalfPi) {
+  std::vector<double> ks;
+  for (int k = 1; k <= 20000; ++k) ks.push_back(k);
+  std::mt19937_64 g(7);
+  for (int e = 14; e < 36; ++e) {
+    for (int r = 0; r < 500; ++r) ks.push_back(std::floor(std::ldexp(1.0 + uniform(g, 1.0), e)));
+  }
+  Tally t;
+  for (const double k : ks) {
+    for (const double x : {reference::multiple_of_pi(k, 2), reference::multiple_of_pi(k + 0.5, 1024)}) {
+      if (!(x < 0x1p36)) continue;
+      double v = x;
+      for (int step = 0; step < 3; ++step) v = std::nextafter(v, 0.0);
+      for (int step = 0; step < 7; ++step, v = std::nextafter(v, INFINITY)) check(v, &t);
+    }
+  }
+  report("near k pi/2, (k+1/2) pi/1024", t);
+}
+
+// Published hard-to-round inputs: every one must round right, and the
+// accurate path must settle each of them on its own error bound.
+void check_hard_cases(const char* file, bool cosine) {
+  const std::vector<double> xs = reference::read_doubles(std::string(FOURIER_TEST_DATA) + "/" + file);
+  ASSERT_GT(xs.size(), 1000u);
+  Tally t;
+  long undecided = 0, wrong_accurate = 0;
+  for (const double x : xs) {
+    for (const double v : {x, -x}) {
+      const SinCos got = fourier_math::sincos(v);
+      SinCos acc;
+      if (!fourier_math::sincos_accurate(v, &acc)) ++undecided;
+      double fs, fc;
+      if (!fourier_math::sincos_fast<ScalarOps>(v, &fs, &fc)) ++t.accurate;
+      ++t.inputs;
+      const double want = cosine ? reference::cos(v) : reference::sin(v);
+      if (!reference::same(cosine ? got.cos : got.sin, want) && ++t.mismatches <= 10)
+        ADD_FAILURE() << file << ": x = " << reference::hex(v);
+      if (!reference::same(cosine ? acc.cos : acc.sin, want)) ++wrong_accurate;
+    }
+  }
+  report(file, t);
+  EXPECT_EQ(undecided, 0);
+  EXPECT_EQ(wrong_accurate, 0);
+}
+
+TEST(Kernel, HardCasesForSine) { check_hard_cases("hard_sin.txt", false); }
+TEST(Kernel, HardCasesForCosine) { check_hard_cases("hard_cos.txt", true); }
+
+TEST(Kernel, SpecialValues) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const double x : {nan, inf, -inf}) {
+    const SinCos r = fourier_math::sincos(x);
+    EXPECT_TRUE(std::isnan(r.sin)) << x;
+    EXPECT_TRUE(std::isnan(r.cos)) << x;
+  }
+  const SinCos minus_zero = fourier_math::sincos(-0.0);
+  EXPECT_EQ(reference::bits(minus_zero.sin), reference::bits(-0.0));
+  EXPECT_EQ(minus_zero.cos, 1.0);
+  const SinCos zero = fourier_math::sincos(0.0);
+  EXPECT_EQ(reference::bits(zero.sin), reference::bits(0.0));
+
+  Tally t;
+  for (const double x : {0x1p-1074, 0x1p-1022, 0x1.fffffffffffffp-27, 0x1p-27, 0x1.6a09e667f3bcdp-27,
+                         0x1p-26, 0x1.0000000000001p-26, 0x1p35, 0x1.fffffffffffffp34,
+                         0x1.0000000000001p35, 1e16, 1e22, 0x1p1023,
+                         std::numeric_limits<double>::max(), 6.28, 3.14, M_PI, M_PI_2}) {
+    check(x, &t);
+  }
+  report("special values", t);
+}
+
+}  // namespace
