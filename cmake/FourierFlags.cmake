@@ -5,7 +5,7 @@
 #   that sqrt is the correctly rounded instruction.
 # FOURIER_FREESTANDING_FLAGS: nothing that needs a C++ runtime.
 # FOURIER_AVX2_FLAGS: for the AVX2 variant only.
-set(FOURIER_ARITHMETIC_FLAGS -ffp-contract=off -fno-math-errno -fno-fast-math)
+set(FOURIER_ARITHMETIC_FLAGS -ffp-contract=off -fno-math-errno)
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i[3-6]86|x86)$")
   list(APPEND FOURIER_ARITHMETIC_FLAGS -msse2 -mfpmath=sse)
 endif()

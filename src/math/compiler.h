@@ -12,6 +12,9 @@
 #if defined(__i386__) && !defined(__SSE2_MATH__)
 #error "32-bit x86 builds need -msse2 -mfpmath=sse: x87 arithmetic would change results"
 #endif
+#if !defined(__NO_MATH_ERRNO__)
+#error "build with -fno-math-errno: sqrt must be the instruction, not a libm call"
+#endif
 #if defined(__FAST_MATH__)
 #error "-ffast-math reorders the arithmetic whose order is part of the results"
 #endif
