@@ -43,21 +43,47 @@ static __attribute__((noinline)) void finish_lanes(typename Ops::V x, int done, 
   *c = Ops::load(cs);
 }
 
-// Harmonics first ... first + Ops::kLanes - 1, all below the limit.
+// Samples whose sines and cosines are computed side by side: independent
+// chains for the core to overlap (one chain alone is bound by its latency).
+constexpr int kChains = 4;
+
+// Harmonics first ... first + Ops::kLanes - 1; lanes at or past the limit
+// are computed but not stored.
 template <class Ops>
-static FOURIER_INLINE void analyse_lanes(const double* samples, std::int32_t sample_count, double n,
-                                  std::int32_t first, double* sines, double* cosines,
-                                  double* amplitudes) {
+static FOURIER_INLINE void analyse_lanes(const double* samples, std::int32_t sample_count,
+                                         double n, std::int32_t first, std::int32_t limit,
+                                         double* sines, double* cosines, double* amplitudes) {
   using V = typename Ops::V;
   double harmonic[Ops::kLanes];
-  for (int lane = 0; lane < Ops::kLanes; ++lane) harmonic[lane] = first + lane;
+  for (int lane = 0; lane < Ops::kLanes; ++lane) harmonic[lane] = static_cast<double>(first) + lane;
   const V w = Ops::mul(Ops::load(harmonic), Ops::set(kAnalysisConstant));
   const V nv = Ops::set(n);
   constexpr int kAll = (1 << Ops::kLanes) - 1;
 
+  // The sums take sample j before sample j + 1, whatever the grouping.
   V sum_s = Ops::set(0.0);
   V sum_c = Ops::set(0.0);
-  for (std::int32_t j = 0; j < sample_count; ++j) {
+  std::int32_t j = 0;
+  for (; sample_count - j >= kChains; j += kChains) {
+    V x[kChains], s[kChains], c[kChains];
+    int done = kAll;
+    int done_k[kChains];
+    for (int k = 0; k < kChains; ++k) {
+      x[k] = Ops::div(Ops::mul(Ops::set(static_cast<double>(j + k)), w), nv);
+      done_k[k] = fourier_math::sincos_fast<Ops>(x[k], &s[k], &c[k]);
+      done &= done_k[k];
+    }
+    if (__builtin_expect(done != kAll, 0)) {
+      for (int k = 0; k < kChains; ++k)
+        if (done_k[k] != kAll) finish_lanes<Ops>(x[k], done_k[k], &s[k], &c[k]);
+    }
+    for (int k = 0; k < kChains; ++k) {
+      const V sample = Ops::set(samples[j + k]);
+      sum_s = Ops::add(Ops::mul(s[k], sample), sum_s);
+      sum_c = Ops::add(Ops::mul(c[k], sample), sum_c);
+    }
+  }
+  for (; j < sample_count; ++j) {
     const V x = Ops::div(Ops::mul(Ops::set(static_cast<double>(j)), w), nv);
     V s, c;
     const int done = fourier_math::sincos_fast<Ops>(x, &s, &c);
@@ -66,25 +92,37 @@ static FOURIER_INLINE void analyse_lanes(const double* samples, std::int32_t sam
     sum_s = Ops::add(Ops::mul(s, sample), sum_s);
     sum_c = Ops::add(Ops::mul(c, sample), sum_c);
   }
+
   const V si = Ops::div(Ops::mul(sum_s, Ops::set(kScale)), nv);
   const V co = Ops::div(Ops::mul(Ops::set(kScale), sum_c), nv);
-  Ops::store(sines + first, si);
-  Ops::store(cosines + first, co);
-  Ops::store(amplitudes + first, Ops::sqrt(Ops::add(Ops::mul(si, si), Ops::mul(co, co))));
+  const V am = Ops::sqrt(Ops::add(Ops::mul(si, si), Ops::mul(co, co)));
+  if (limit - first >= Ops::kLanes) {
+    Ops::store(sines + first, si);
+    Ops::store(cosines + first, co);
+    Ops::store(amplitudes + first, am);
+  } else {
+    double out[3][Ops::kLanes];
+    Ops::store(out[0], si);
+    Ops::store(out[1], co);
+    Ops::store(out[2], am);
+    for (int lane = 0; lane < limit - first; ++lane) {
+      sines[first + lane] = out[0][lane];
+      cosines[first + lane] = out[1][lane];
+      amplitudes[first + lane] = out[2][lane];
+    }
+  }
 }
 
-// Harmonics first ... limit - 1 with Ops, the rest with the scalar lanes.
+// Harmonics 1 ... limit - 1, Ops::kLanes at a time.
 template <class Ops>
 static FOURIER_INLINE void analyse_range(const double* samples, std::int32_t sample_count,
-                                  std::int32_t first, std::int32_t limit, double* sines,
-                                  double* cosines, double* amplitudes) {
+                                         std::int32_t limit, double* sines, double* cosines,
+                                         double* amplitudes) {
   const double n = static_cast<double>(sample_count);
-  std::int32_t i = first;
-  for (; limit - i >= Ops::kLanes; i += Ops::kLanes)
-    analyse_lanes<Ops>(samples, sample_count, n, i, sines, cosines, amplitudes);
-  for (; i < limit; ++i)
-    analyse_lanes<fourier_math::ScalarOps>(samples, sample_count, n, i, sines, cosines,
-                                           amplitudes);
+  for (std::int32_t i = 1; i < limit; i += Ops::kLanes) {
+    analyse_lanes<Ops>(samples, sample_count, n, i, limit, sines, cosines, amplitudes);
+    if (limit - i <= Ops::kLanes) break;  // i + kLanes could overflow
+  }
 }
 
 }  // namespace fourier_analysis

@@ -21,6 +21,15 @@ def hexd(v):
     return float.hex(v)
 
 
+def round_bits(v, bits):
+    """v rounded to nearest with a significand of the given number of bits."""
+    v = mpmath.mpf(v)
+    if v == 0:
+        return 0.0
+    e = int(mpmath.floor(mpmath.log(abs(v), 2))) + 1 - bits
+    return float(mpmath.nint(v / mpmath.mpf(2) ** e) * mpmath.mpf(2) ** e)
+
+
 def split(v, parts):
     """v as a sum of doubles, each the nearest double to what is left."""
     out = []
@@ -46,19 +55,37 @@ def main():
     u = PI / 1024
     w.append("// The reduction unit u = pi/1024 and its inverse.")
     w.append("constexpr double kInvUnit = %s;  // 1024/pi rounded to nearest" % hexd(rn(1 / u)))
+    w.append("")
+    w.append("// u as three doubles for |x| < 2^35 (k < 2^44): k times the first two")
+    w.append("// is computed as an exact product.")
     (p1, p2, p3), rest = split(u, 3)
     w.append("constexpr double kUnit1 = %s;  // u rounded to nearest" % hexd(p1))
     w.append("constexpr double kUnit2 = %s;  // u - kUnit1 rounded" % hexd(p2))
     w.append("constexpr double kUnit3 = %s;  // u - kUnit1 - kUnit2 rounded" % hexd(p3))
     w.append("// |u - kUnit1 - kUnit2 - kUnit3| < 2^%d" % int(mpmath.floor(mpmath.log(abs(rest), 2)) + 1))
     w.append("")
+    w.append("// u as two 29-bit doubles and a third, for |x| < 2^15 (k < 2^24): k times")
+    w.append("// either of the first two is exact in plain double arithmetic.")
+    q1 = round_bits(u, 29)
+    q2 = round_bits(u - q1, 29)
+    q3 = rn(u - q1 - q2)
+    rest = u - q1 - q2 - q3
+    w.append("constexpr double kShortUnit1 = %s;  // u to 29 bits" % hexd(q1))
+    w.append("constexpr double kShortUnit2 = %s;  // u - kShortUnit1 to 29 bits" % hexd(q2))
+    w.append("constexpr double kShortUnit3 = %s;  // the rest, rounded" % hexd(q3))
+    w.append("// |u - kShortUnit1 - kShortUnit2 - kShortUnit3| < 2^%d" % int(mpmath.floor(mpmath.log(abs(rest), 2)) + 1))
+    w.append("")
 
-    w.append("// sin(j*u) for j = 0 ... 512 as unevaluated pairs hi + lo, hi the nearest")
-    w.append("// double and lo the nearest double to the rest: |hi + lo - sin(j*u)| <=")
-    w.append("// 2^-106 |sin(j*u)|. cos(j*u) is entry 512 - j.")
+    w.append("// sin(j*u) for j = 0 ... 512 as unevaluated pairs hi + lo: hi is sin(j*u)")
+    w.append("// rounded to 26 bits (so that hi times a double splits exactly into two")
+    w.append("// products), lo the nearest double to the rest:")
+    w.append("// |hi + lo - sin(j*u)| <= 2^-80 |sin(j*u)|. cos(j*u) is entry 512 - j.")
     w.append("constexpr double kSinTable[513][2] = {")
     for j in range(513):
-        (hi, lo), _ = split(mpmath.sin(j * u), 2)
+        v = mpmath.sin(j * u)
+        hi = round_bits(v, 26)
+        lo = rn(v - hi)
+        assert abs(hi + mpmath.mpf(lo) - v) <= abs(v) * mpmath.mpf(2) ** -80
         w.append("    {%s, %s}," % (hexd(hi), hexd(lo)))
     w.append("};")
     w.append("")

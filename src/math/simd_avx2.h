@@ -49,8 +49,21 @@ struct Avx2Ops {
   static FOURIER_INLINE V select(V mask, V a, V b) { return _mm256_blendv_pd(b, a, mask); }
   static FOURIER_INLINE int movemask(V mask) { return _mm256_movemask_pd(mask); }
 
-  static FOURIER_INLINE V gather(const double* table, U idx) {
-    return _mm256_i64gather_pd(table, idx, 8);
+  // table[idx] and table[idx + 1] in every lane: one 16-byte load per lane
+  // and a transpose, cheaper than two hardware gathers on current cores.
+  static FOURIER_INLINE void gather_pair(const double* table, U idx, V* first, V* second) {
+    const __m128i lo = _mm256_castsi256_si128(idx);
+    const __m128i hi = _mm256_extracti128_si256(idx, 1);
+    const int i0 = _mm_cvtsi128_si32(lo);
+    const int i1 = _mm_extract_epi32(lo, 2);
+    const int i2 = _mm_cvtsi128_si32(hi);
+    const int i3 = _mm_extract_epi32(hi, 2);
+    const V a = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(table + i0)),
+                                     _mm_loadu_pd(table + i2), 1);  // (t0, u0, t2, u2)
+    const V b = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(table + i1)),
+                                     _mm_loadu_pd(table + i3), 1);  // (t1, u1, t3, u3)
+    *first = _mm256_unpacklo_pd(a, b);
+    *second = _mm256_unpackhi_pd(a, b);
   }
 };
 

@@ -59,8 +59,11 @@ struct ScalarOps {
   }
   static FOURIER_INLINE int movemask(V mask) { return static_cast<int>(bits(mask) >> 63); }
 
-  // table[idx] in every lane.
-  static FOURIER_INLINE V gather(const double* table, U idx) { return table[idx]; }
+  // table[idx] and table[idx + 1] in every lane.
+  static FOURIER_INLINE void gather_pair(const double* table, U idx, V* first, V* second) {
+    *first = table[idx];
+    *second = table[idx + 1];
+  }
 };
 
 }  // namespace fourier_math

@@ -50,11 +50,16 @@ struct Sse2Ops {
   }
   static FOURIER_INLINE int movemask(V mask) { return _mm_movemask_pd(mask); }
 
-  // The indices are small (below 2^11): their low 32 bits are the index.
-  static FOURIER_INLINE V gather(const double* table, U idx) {
+  // table[idx] and table[idx + 1] in every lane: one 16-byte load per lane
+  // and a transpose. The indices are small (below 2^11), so their low 32 bits
+  // are the index.
+  static FOURIER_INLINE void gather_pair(const double* table, U idx, V* first, V* second) {
     const int i0 = _mm_cvtsi128_si32(idx);
     const int i1 = _mm_cvtsi128_si32(_mm_unpackhi_epi64(idx, idx));
-    return _mm_setr_pd(table[i0], table[i1]);
+    const V p0 = _mm_loadu_pd(table + i0);
+    const V p1 = _mm_loadu_pd(table + i1);
+    *first = _mm_unpacklo_pd(p0, p1);
+    *second = _mm_unpackhi_pd(p0, p1);
   }
 };
 

@@ -9,16 +9,18 @@
 //     f := 1 - f (the angle is then negative).
 //  2. theta = f pi/2 in fixed point with 224 fraction bits, 0 <= theta <=
 //     pi/4, error below 4 units of 2^-224.
-//  3. sin theta = theta (1 - t/(2*3) (1 - t/(4*5) (1 - ...))) and
-//     cos theta = 1 - t/(1*2) (1 - t/(3*4) (1 - ...)) with t = theta^2, to
-//     the term in theta^50: the omitted terms are below 2^-240. Every
-//     intermediate lies in [0, 1], so the Horner steps never go negative;
-//     each truncates by at most 2 units and shrinks earlier errors by
-//     t/((2n)(2n+1)) < 1/6.
-//  4. Both results have an absolute error below 16 units of 2^-224 =
-//     2^-220. Since |x| mod pi/2 is never below 2^-62 for a double (the
+//  3. sin theta = theta (c1 - t (c3 - t (c5 - ...))) and
+//     cos theta = c0 - t (c2 - t (c4 - ...)) with t = theta^2 and
+//     cn = 1/n! (truncated, computed at compile time; the error of cn is at
+//     most n/2 units), to the term in theta^50: the omitted terms are below
+//     2^-240. Every Horner intermediate lies in [0, 1]: each step subtracts
+//     less than it started from, since t cn+2 < cn. Each step truncates by
+//     at most 1 unit and scales the earlier errors by t <= 0.62.
+//  4. Both results have an absolute error below 32 units of 2^-224 =
+//     2^-219 (about 12 from theta and t, 8 from the Horner steps and their
+//     constants). Since |x| mod pi/2 is never below 2^-62 for a double (the
 //     closest cases are near 2^-61), this is a relative error below 2^-155.
-//  5. Rounding: if value - 2^-220 and value + 2^-220 round to the same double,
+//  5. Rounding: if value - 2^-219 and value + 2^-219 round to the same double,
 //     that is the correctly rounded result. No double is known to need more
 //     than 2^-122 here, so the test is expected to decide every input; a
 //     failure is reported to the caller, never hidden.
@@ -44,7 +46,7 @@ struct Fixed {
 };
 
 // a * b truncated to 224 fraction bits (error below 1 unit); a b < 2^32.
-Fixed mul(const Fixed& a, const Fixed& b) {
+constexpr Fixed mul(const Fixed& a, const Fixed& b) {
   u32 p[2 * kLimbs] = {};
   for (int i = 0; i < kLimbs; ++i) {
     u64 carry = 0;
@@ -55,14 +57,14 @@ Fixed mul(const Fixed& a, const Fixed& b) {
     }
     p[i + kLimbs] = static_cast<u32>(carry);
   }
-  Fixed r;
+  Fixed r{};
   for (int k = 0; k < kLimbs; ++k) r.v[k] = p[k + kLimbs - 1];
   return r;
 }
 
 // a / d truncated (error below 1 unit).
-Fixed div_small(const Fixed& a, u32 d) {
-  Fixed r;
+constexpr Fixed div_small(const Fixed& a, u32 d) {
+  Fixed r{};
   u64 rem = 0;
   for (int k = kLimbs - 1; k >= 0; --k) {
     const u64 cur = (rem << 32) | a.v[k];
@@ -72,13 +74,12 @@ Fixed div_small(const Fixed& a, u32 d) {
   return r;
 }
 
-// 1 - a, for 0 <= a <= 1.
-Fixed one_minus(const Fixed& a) {
-  Fixed r;
+// c - a, for 0 <= a <= c.
+constexpr Fixed minus(const Fixed& c, const Fixed& a) {
+  Fixed r{};
   u64 borrow = 0;
   for (int k = 0; k < kLimbs; ++k) {
-    const u64 one_limb = k == kLimbs - 1 ? 1 : 0;
-    const u64 t = one_limb - a.v[k] - borrow;
+    const u64 t = static_cast<u64>(c.v[k]) - a.v[k] - borrow;
     r.v[k] = static_cast<u32>(t);
     borrow = (t >> 63) & 1;
   }
@@ -97,20 +98,27 @@ Fixed add_units(const Fixed& a, u32 delta, bool subtract) {
   return r;
 }
 
-// The terms of the two Taylor series kept: up to theta^50.
-constexpr int kTerms = 25;
+// The Taylor series are kept to theta^50.
+constexpr int kOrder = 50;
 
-// sin theta / theta by Horner's rule on t = theta^2.
-Fixed sin_over_theta(const Fixed& t) {
-  Fixed acc = one_minus(Fixed{});
-  for (u32 n = kTerms; n >= 1; --n) acc = one_minus(div_small(mul(t, acc), (2 * n) * (2 * n + 1)));
-  return acc;
+struct InverseFactorials {
+  Fixed c[kOrder + 1];  // c[n] = 1/n!, truncated
+};
+
+constexpr InverseFactorials make_inverse_factorials() {
+  InverseFactorials f{};
+  f.c[0].v[kLimbs - 1] = 1;
+  for (int n = 1; n <= kOrder; ++n) f.c[n] = div_small(f.c[n - 1], static_cast<u32>(n));
+  return f;
 }
+constexpr InverseFactorials kInvFact = make_inverse_factorials();
 
-// cos theta by Horner's rule on t = theta^2.
-Fixed cos_theta(const Fixed& t) {
-  Fixed acc = one_minus(Fixed{});
-  for (u32 n = kTerms; n >= 1; --n) acc = one_minus(div_small(mul(t, acc), (2 * n - 1) * (2 * n)));
+// sum_k (-t)^k c[first + 2k] by Horner's rule, for k up to the order.
+Fixed alternating_series(const Fixed& t, int first) {
+  int n = first;
+  while (n + 2 <= kOrder) n += 2;
+  Fixed acc = kInvFact.c[n];
+  for (n -= 2; n >= first; n -= 2) acc = minus(kInvFact.c[n], mul(t, acc));
   return acc;
 }
 
@@ -261,12 +269,12 @@ bool sincos_accurate(double x, SinCos* out) {
   for (int k = 0; k < kLimbs; ++k) half_pi.v[k] = kHalfPiFixed[k];
   const Fixed theta = mul(frac, half_pi);
   const Fixed t = mul(theta, theta);
-  const Fixed sin_t = mul(theta, sin_over_theta(t));
-  const Fixed cos_t = cos_theta(t);
+  const Fixed sin_t = mul(theta, alternating_series(t, 1));
+  const Fixed cos_t = alternating_series(t, 0);
 
   // sin(q pi/2 + a) = (sin a, cos a, -sin a, -cos a)[q],
   // cos(q pi/2 + a) = (cos a, -sin a, -cos a, sin a)[q], a = +-theta.
-  constexpr u32 kErrUnits = 16;
+  constexpr u32 kErrUnits = 32;
   double sin_mag, cos_mag;
   const bool ok_s = round_certain((q & 1) ? cos_t : sin_t, kErrUnits, &sin_mag);
   const bool ok_c = round_certain((q & 1) ? sin_t : cos_t, kErrUnits, &cos_mag);

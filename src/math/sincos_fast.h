@@ -3,17 +3,20 @@
 //
 // Algorithm, for each lane, with u = pi/1024:
 //  1. Reduction. k = nearest integer to |x|/u, r = |x| - k*u, computed as a
-//     double-double rh + rl with an absolute error below 2^-113 (exact when
-//     k = 0). |r| <= 0.5009 u < 2^-9.34.
+//     double-double rh + rl with an absolute error below 2^-94 when
+//     |x| < 2^15 (three-part Cody-Waite with exact products) and below 2^-113
+//     up to 2^35 (error-free products); exact when k = 0.
+//     |r| <= 0.5014 u < 2^-9.34.
 //  2. Table. k = 512 Q + m (mod 2048) with Q the quadrant and 0 <= m < 512;
-//     S = sin(m u) and C = cos(m u) come from kSinTable as double-doubles
-//     accurate to 2^-106 relative.
+//     S = sin(m u) and C = cos(m u) come from kSinTable as pairs accurate to
+//     2^-80 relative, whose high parts have 26 bits.
 //  3. Polynomials. sin r - r and cos r - 1 by their Taylor series to r^7 and
 //     r^6; the omitted terms are below 2^-85 |r| and 2^-82.
 //  4. Combination. sin(m u + r) = S cos r + C sin r and
 //     cos(m u + r) = C cos r - S sin r, each as hi + lo with a relative error
 //     below 2^-68 (see combine below), plus C or S times the reduction error.
-//  5. Rounding test. With the bound E = 2^-67 |hi| + [k != 0] 2^-111, when
+//  5. Rounding test. With the bound E = 2^-67 |hi| + [k != 0] e_r (e_r the
+//     reduction bound doubled: 2^-94 or 2^-112), when
 //     hi + (lo - E) and hi + (lo + E) round to the same double, that double
 //     is the correctly rounded result. A lane that fails (about 2 in 10^4),
 //     or whose |x| is not below 2^35 or is not finite, is reported in the
@@ -85,48 +88,81 @@ struct DD {
   typename Ops::V hi, lo;
 };
 
-// a cos r + b sin r, given a and b from the table, r = rh + rl,
-// sin_corr ~ sin r - r and cos_corr ~ cos r - 1.
-//
-// Written as a_hi + b_hi rh (exact two-sum of an exact product) plus a low
-// part of small terms. Absolute error, in units of 2^-72, at most
-// 6.4 |a| + 3.4 |b r|: a_hi cos_corr carries 3.8 |a| (relative error of
-// cos_corr below 2^-50.6, |cos_corr| <= 2^-19.69, one rounding), b_hi sin_corr
-// 2.3 |b r| (2^-49.6 of |sin_corr| <= 2^-21.28 |r|), the roundings of the
-// low-part additions at most 0.7 |a| + 0.3 |b r|, and the table, the omitted
-// products a_lo cos_corr and b_lo rl, and the omitted Taylor terms less than
-// 0.1 each. Relative to the result the bound is worst for m = 1 with r near
-// -u/2 (|a| = sin u, |b r| <= 0.501 u, result >= 0.499 u): below 16.2 units,
-// that is 2^-67.98. For every other m, and for the cosine side (mirror
-// image at m = 511), it is smaller.
+// rh split into 27 + 26 bits (Veltkamp), so that a 26-bit table value times
+// either half is exact.
 template <class Ops>
-static FOURIER_INLINE DD<Ops> combine(typename Ops::V a_hi, typename Ops::V a_lo, typename Ops::V b_hi,
-                               typename Ops::V b_lo, typename Ops::V rh, typename Ops::V rl,
-                               typename Ops::V sin_corr, typename Ops::V cos_corr) {
+struct Split {
+  typename Ops::V hi, lo;
+};
+
+template <class Ops>
+static FOURIER_INLINE Split<Ops> split27(typename Ops::V a) {
+  const typename Ops::V c = Ops::mul(a, Ops::set(0x1.0000002p+27));  // 2^27 + 1
+  Split<Ops> s;
+  s.hi = Ops::sub(c, Ops::sub(c, a));
+  s.lo = Ops::sub(a, s.hi);
+  return s;
+}
+
+// b * rh = p + e exactly, for b with at most 26 significant bits.
+template <class Ops>
+static FOURIER_INLINE typename Ops::V table_product(typename Ops::V b, typename Ops::V rh,
+                                                    Split<Ops> rh_split, typename Ops::V* e) {
+  const typename Ops::V p = Ops::mul(b, rh);
+  if constexpr (Ops::kHasFma) {
+    *e = Ops::fms(b, rh, p);
+  } else {
+    *e = Ops::add(Ops::sub(Ops::mul(b, rh_split.hi), p), Ops::mul(b, rh_split.lo));
+  }
+  return p;
+}
+
+// a cos r + b sin r, given a = a_hi + a_lo and b = b_hi + b_lo from the table,
+// r = rh + rl, sin_corr ~ sin r - r and cos_corr ~ cos r - 1.
+//
+// Written as a_hi + b_hi rh (an exact product, then a fast two-sum, exact
+// because |a_hi| >= |b_hi rh| or a_hi = 0 in every use) plus a low part of
+// small terms. Absolute error, in units of 2^-72, at most
+// 6.4 |a| + 3.4 |b r|: (a_hi + a_lo) cos_corr carries 4.4 |a| (relative
+// error of cos_corr below 2^-50.6, |cos_corr| <= 2^-19.69, the rounding of
+// the factor and of the product), (b_hi + b_lo) sin_corr 2.5 |b r|
+// (10 * 2^-53 of |sin_corr| <= 2^-21.28 |r|, two roundings), the roundings of
+// the low-part additions at most 0.7 |a| + 0.3 |b r|, and the table (2^-80),
+// the omitted b_lo rl and the omitted Taylor terms less than 0.1 each.
+// Relative to the result the bound is worst for m = 1 with r near -u/2
+// (|a| = sin u, |b r| <= 0.501 u, result >= 0.499 u): below 16.2 units, that
+// is 2^-67.98. For every other m, and for the cosine side (mirror image at
+// m = 511), it is smaller.
+template <class Ops>
+static FOURIER_INLINE DD<Ops> combine(typename Ops::V a_hi, typename Ops::V a_lo,
+                                      typename Ops::V b_hi, typename Ops::V b_lo,
+                                      typename Ops::V rh, Split<Ops> rh_split, typename Ops::V rl,
+                                      typename Ops::V sin_corr, typename Ops::V cos_corr) {
   using V = typename Ops::V;
   V pe;
-  const V p = two_prod<Ops>(b_hi, rh, &pe);
+  const V p = table_product<Ops>(b_hi, rh, rh_split, &pe);
   V e;
-  const V hi = two_sum<Ops>(a_hi, p, &e);
-  V lo = Ops::add(Ops::add(e, pe), a_lo);
-  lo = Ops::add(lo, Ops::add(Ops::mul(b_hi, rl), Ops::mul(b_lo, rh)));
-  lo = Ops::add(lo, Ops::mul(b_hi, sin_corr));
-  lo = Ops::add(lo, Ops::mul(a_hi, cos_corr));
+  const V hi = fast_two_sum<Ops>(a_hi, p, &e);
+  V lo = Ops::add(Ops::add(e, pe), Ops::add(Ops::mul(b_hi, rl), Ops::mul(b_lo, rh)));
+  lo = Ops::add(lo, a_lo);
+  lo = Ops::add(lo, Ops::mul(Ops::add(b_hi, b_lo), sin_corr));
+  lo = Ops::add(lo, Ops::mul(Ops::add(a_hi, a_lo), cos_corr));
   DD<Ops> out;
   out.hi = fast_two_sum<Ops>(hi, lo, &out.lo);  // |lo| < 2^-18 |hi|
   return out;
 }
 
-// The double nearest hi + lo if it is certain within the error bound err;
-// the lane of *ok is set to all ones when it is.
+// hi + lo rounds to hi (the pair is normalised); the lane of *ok is set to
+// all ones when every value within err of hi + lo rounds to hi too, so that hi
+// is the correctly rounded value. The test is off the value's critical path.
 template <class Ops>
 static FOURIER_INLINE typename Ops::V round_checked(DD<Ops> y, typename Ops::V err,
-                                             typename Ops::V* ok) {
+                                                    typename Ops::V* ok) {
   using V = typename Ops::V;
   const V down = Ops::add(y.hi, Ops::sub(y.lo, err));
   const V up = Ops::add(y.hi, Ops::add(y.lo, err));
   *ok = Ops::eq(down, up);
-  return down;
+  return y.hi;
 }
 
 // sin x and cos x for every lane of x. Returns a bit mask (bit i for lane i)
@@ -151,23 +187,36 @@ static FOURIER_INLINE int sincos_fast(typename Ops::V x, typename Ops::V* s, typ
   const V kd = Ops::sub(big, shifter);
   const U kbits = Ops::bits(big);
 
-  // r = |x| - k (kUnit1 + kUnit2 + kUnit3). k kUnit1 and k kUnit2 are exact
-  // pairs; |x| - h1 is exact (Sterbenz for k >= 2, and for k = 1 the
-  // difference is below 2^-9 while both lie above 2^-10); a and b are exact
-  // two-sums. What is rounded: h3 = k kUnit3 (error < 2^-125) and the three
-  // additions of terms below 2^-61 into lo (error < 3 * 2^-115); the tail
-  // of u beyond kUnit3 adds k 2^-172 < 2^-128. Total below 2^-113.
-  V l1, l2;
-  const V h1 = two_prod<Ops>(kd, Ops::set(kUnit1), &l1);
-  const V h2 = two_prod<Ops>(kd, Ops::set(kUnit2), &l2);
-  const V h3 = Ops::mul(kd, Ops::set(kUnit3));
-  const V t0 = Ops::sub(xr, h1);
-  V ea, eb;
-  const V a = two_sum<Ops>(t0, Ops::xor_(l1, sign_bit), &ea);
-  const V b = two_sum<Ops>(a, Ops::xor_(h2, sign_bit), &eb);
-  const V lo = Ops::sub(Ops::sub(Ops::add(ea, eb), l2), h3);
-  V rl;
-  const V rh = two_sum<Ops>(b, lo, &rl);
+  V rh, rl, err_red;
+  if (Ops::movemask(Ops::lt(xr, Ops::set(0x1p15))) == (1 << Ops::kLanes) - 1) {
+    // k < 2^24: k kShortUnit1 and k kShortUnit2 are exact products. |x| - h1
+    // is exact (Sterbenz for k >= 2; for k = 1 the difference is below 2^-9
+    // while both lie above 2^-10); b + eb is an exact two-sum. What is
+    // rounded: h3 = k kShortUnit3 (error < 2^-98), lo (|eb - h3| < 2^-44,
+    // error < 2^-97); the tail of u adds k 2^-123 < 2^-99. Total < 2^-95.4.
+    const V h1 = Ops::mul(kd, Ops::set(kShortUnit1));
+    const V h2 = Ops::mul(kd, Ops::set(kShortUnit2));
+    const V h3 = Ops::mul(kd, Ops::set(kShortUnit3));
+    V eb;
+    const V b = two_sum<Ops>(Ops::sub(xr, h1), Ops::xor_(h2, sign_bit), &eb);
+    rh = two_sum<Ops>(b, Ops::sub(eb, h3), &rl);
+    err_red = Ops::set(0x1p-95);
+  } else {
+    // k < 2^44: k kUnit1 and k kUnit2 are exact pairs; |x| - h1 is exact as
+    // above; a and b are exact two-sums. What is rounded: h3 = k kUnit3
+    // (error < 2^-125) and the three additions of terms below 2^-61 into lo
+    // (error < 3 * 2^-115); the tail of u adds k 2^-172 < 2^-128. Total below
+    // 2^-113.
+    V l1, l2;
+    const V h1 = two_prod<Ops>(kd, Ops::set(kUnit1), &l1);
+    const V h2 = two_prod<Ops>(kd, Ops::set(kUnit2), &l2);
+    const V h3 = Ops::mul(kd, Ops::set(kUnit3));
+    V ea, eb;
+    const V a = two_sum<Ops>(Ops::sub(xr, h1), Ops::xor_(l1, sign_bit), &ea);
+    const V b = two_sum<Ops>(a, Ops::xor_(h2, sign_bit), &eb);
+    rh = two_sum<Ops>(b, Ops::sub(Ops::sub(Ops::add(ea, eb), l2), h3), &rl);
+    err_red = Ops::set(0x1p-113);
+  }
 
   // 3. z = rh^2 (relative error 2^-53, and 2^-52 more for the omitted
   // 2 rh rl). |z| <= 2^-18.7.
@@ -186,21 +235,23 @@ static FOURIER_INLINE int sincos_fast(typename Ops::V x, typename Ops::V* s, typ
   const U m = Ops::u_and(kbits, Ops::u_set(511));
   const U row_s = Ops::template u_shl<1>(m);
   const U row_c = Ops::u_sub(Ops::u_set(1024), row_s);
-  const U one = Ops::u_set(1);
   const double* table = &kSinTable[0][0];
-  const V s_hi = Ops::gather(table, row_s);
-  const V s_lo = Ops::gather(table, Ops::u_add(row_s, one));
-  const V c_hi = Ops::gather(table, row_c);
-  const V c_lo = Ops::gather(table, Ops::u_add(row_c, one));
+  V s_hi, s_lo, c_hi, c_lo;
+  Ops::gather_pair(table, row_s, &s_hi, &s_lo);
+  Ops::gather_pair(table, row_c, &c_hi, &c_lo);
 
   // 4. sin(m u + r) and cos(m u + r).
-  const DD<Ops> sin_a = combine<Ops>(s_hi, s_lo, c_hi, c_lo, rh, rl, sin_corr, cos_corr);
+  const Split<Ops> rh_split = split27<Ops>(rh);
+  const DD<Ops> sin_a =
+      combine<Ops>(s_hi, s_lo, c_hi, c_lo, rh, rh_split, rl, sin_corr, cos_corr);
   const DD<Ops> cos_a = combine<Ops>(c_hi, c_lo, Ops::xor_(s_hi, sign_bit),
-                                     Ops::xor_(s_lo, sign_bit), rh, rl, sin_corr, cos_corr);
+                                     Ops::xor_(s_lo, sign_bit), rh, rh_split, rl, sin_corr,
+                                     cos_corr);
 
-  // 5. Rounding test; the absolute term covers the reduction error (none when
+  // 5. Rounding test; the absolute term covers the reduction error, doubled
+  // for what it feeds through the table values and the polynomials (none when
   // k = 0, where r = |x| exactly).
-  const V err_abs = Ops::mul(Ops::min(kd, Ops::set(1.0)), Ops::set(0x1p-111));
+  const V err_abs = Ops::mul(Ops::min(kd, Ops::set(1.0)), Ops::add(err_red, err_red));
   const V rel = Ops::set(0x1p-67);
   V ok_s, ok_c;
   const V rs = round_checked<Ops>(
