@@ -67,9 +67,12 @@ const char* variant_name(Variant v) {
 // 32-bit callers may pass a stack aligned to 4 bytes only; the vector code
 // below spills 16- and 32-byte values, so the entry realigns it.
 #if defined(__i386__)
-__attribute__((force_align_arg_pointer))
+#define FOURIER_REALIGN __attribute__((force_align_arg_pointer))
+#else
+#define FOURIER_REALIGN
 #endif
-extern "C" FOURIER_API std::int32_t FOURIER_CALL fourier(const double* samples, double* sines,
+
+extern "C" FOURIER_REALIGN FOURIER_API std::int32_t FOURIER_CALL fourier(const double* samples, double* sines,
                                                          double* cosines, double* amplitudes,
                                                          void* reserved, std::int32_t sample_count,
                                                          std::int32_t harmonic_limit) {

@@ -13,10 +13,12 @@
 //  3. Polynomials. sin r - r and cos r - 1 by their Taylor series to r^7 and
 //     r^6; the omitted terms are below 2^-85 |r| and 2^-82.
 //  4. Combination. sin(m u + r) = S cos r + C sin r and
-//     cos(m u + r) = C cos r - S sin r, each as hi + lo with a relative error
-//     below 2^-68 (see combine below), plus C or S times the reduction error.
-//  5. Rounding test. With the bound E = 2^-67 |hi| + [k != 0] e_r (e_r the
-//     reduction bound doubled: 2^-94 or 2^-112), when
+//     cos(m u + r) = C cos r - S sin r, each as hi + lo with an error bound
+//     e_c computed from the operands (relative 2^-67.8 at worst, about
+//     2^-69.2 for most m; see combine below).
+//  5. Rounding test. With the bound E = e_c + [k != 0] e_r (e_r the
+//     reduction bound doubled, for what the error of r feeds through the
+//     table values and the polynomials: 2^-94 or 2^-112), when
 //     hi + (lo - E) and hi + (lo + E) round to the same double, that double
 //     is the correctly rounded result. A lane that fails (about 2 in 10^4),
 //     or whose |x| is not below 2^35 or is not finite, is reported in the
@@ -117,27 +119,37 @@ static FOURIER_INLINE typename Ops::V table_product(typename Ops::V b, typename 
   return p;
 }
 
+// A double-double hi + lo with a bound on its absolute error.
+template <class Ops>
+struct Bounded {
+  typename Ops::V hi, lo, err;
+};
+
 // a cos r + b sin r, given a = a_hi + a_lo and b = b_hi + b_lo from the table,
 // r = rh + rl, sin_corr ~ sin r - r and cos_corr ~ cos r - 1.
 //
 // Written as a_hi + b_hi rh (an exact product, then a fast two-sum, exact
 // because |a_hi| >= |b_hi rh| or a_hi = 0 in every use) plus a low part of
-// small terms. Absolute error, in units of 2^-72, at most
-// 6.4 |a| + 3.4 |b r|: (a_hi + a_lo) cos_corr carries 4.4 |a| (relative
-// error of cos_corr below 2^-50.6, |cos_corr| <= 2^-19.69, the rounding of
-// the factor and of the product), (b_hi + b_lo) sin_corr 2.5 |b r|
-// (10 * 2^-53 of |sin_corr| <= 2^-21.28 |r|, two roundings), the roundings of
-// the low-part additions at most 0.7 |a| + 0.3 |b r|, and the table (2^-80),
-// the omitted b_lo rl and the omitted Taylor terms less than 0.1 each.
-// Relative to the result the bound is worst for m = 1 with r near -u/2
-// (|a| = sin u, |b r| <= 0.501 u, result >= 0.499 u): below 16.2 units, that
-// is 2^-67.98. For every other m, and for the cosine side (mirror image at
-// m = 511), it is smaller.
+// small terms. Its absolute error, for the given r, is at most
+// 5.0 |a| + 3.0 |b r| units of 2^-72:
+//   (a_hi + a_lo) cos_corr   4.35 |a|: |cos_corr| <= 2^-19.69, relative error
+//                            5 * 2^-53, and the roundings of the factor and
+//                            of the product;
+//   (b_hi + b_lo) sin_corr   2.46 |b r|: |sin_corr| <= 2^-21.28 |r|, relative
+//                            error 10 * 2^-53, two roundings;
+//   the low-part additions   0.63 |a| + 0.44 |b r| (the last two dominate);
+//   the table (2^-80), the omitted b_lo rl and Taylor terms: below 0.05.
+// The bound returned, (7 |a_hi| + 4 |b_hi rh|) 2^-72, covers it with room
+// for |a_hi| and |b_hi rh| differing from |a| and |b r| by 2^-25. Relative to
+// the result it is worst for m = 1 with r near -u/2 (|a| = sin u,
+// |b r| <= 0.502 u, result >= 0.498 u): 18.1 units, 2^-67.8; for most m it
+// is near 7 units, 2^-69.2.
 template <class Ops>
-static FOURIER_INLINE DD<Ops> combine(typename Ops::V a_hi, typename Ops::V a_lo,
-                                      typename Ops::V b_hi, typename Ops::V b_lo,
-                                      typename Ops::V rh, Split<Ops> rh_split, typename Ops::V rl,
-                                      typename Ops::V sin_corr, typename Ops::V cos_corr) {
+static FOURIER_INLINE Bounded<Ops> combine(typename Ops::V a_hi, typename Ops::V a_lo,
+                                           typename Ops::V b_hi, typename Ops::V b_lo,
+                                           typename Ops::V rh, Split<Ops> rh_split,
+                                           typename Ops::V rl, typename Ops::V sin_corr,
+                                           typename Ops::V cos_corr) {
   using V = typename Ops::V;
   V pe;
   const V p = table_product<Ops>(b_hi, rh, rh_split, &pe);
@@ -147,8 +159,12 @@ static FOURIER_INLINE DD<Ops> combine(typename Ops::V a_hi, typename Ops::V a_lo
   lo = Ops::add(lo, a_lo);
   lo = Ops::add(lo, Ops::mul(Ops::add(b_hi, b_lo), sin_corr));
   lo = Ops::add(lo, Ops::mul(Ops::add(a_hi, a_lo), cos_corr));
-  DD<Ops> out;
+  Bounded<Ops> out;
   out.hi = fast_two_sum<Ops>(hi, lo, &out.lo);  // |lo| < 2^-18 |hi|
+  const V sign_bit = Ops::set(-0.0);
+  const V abs_a = Ops::xor_(Ops::and_(a_hi, sign_bit), a_hi);
+  const V abs_p = Ops::xor_(Ops::and_(p, sign_bit), p);
+  out.err = Ops::add(Ops::mul(abs_a, Ops::set(0x1.cp-70)), Ops::mul(abs_p, Ops::set(0x1p-70)));
   return out;
 }
 
@@ -156,7 +172,7 @@ static FOURIER_INLINE DD<Ops> combine(typename Ops::V a_hi, typename Ops::V a_lo
 // all ones when every value within err of hi + lo rounds to hi too, so that hi
 // is the correctly rounded value. The test is off the value's critical path.
 template <class Ops>
-static FOURIER_INLINE typename Ops::V round_checked(DD<Ops> y, typename Ops::V err,
+static FOURIER_INLINE typename Ops::V round_checked(Bounded<Ops> y, typename Ops::V err,
                                                     typename Ops::V* ok) {
   using V = typename Ops::V;
   const V down = Ops::add(y.hi, Ops::sub(y.lo, err));
@@ -242,9 +258,9 @@ static FOURIER_INLINE int sincos_fast(typename Ops::V x, typename Ops::V* s, typ
 
   // 4. sin(m u + r) and cos(m u + r).
   const Split<Ops> rh_split = split27<Ops>(rh);
-  const DD<Ops> sin_a =
+  const Bounded<Ops> sin_a =
       combine<Ops>(s_hi, s_lo, c_hi, c_lo, rh, rh_split, rl, sin_corr, cos_corr);
-  const DD<Ops> cos_a = combine<Ops>(c_hi, c_lo, Ops::xor_(s_hi, sign_bit),
+  const Bounded<Ops> cos_a = combine<Ops>(c_hi, c_lo, Ops::xor_(s_hi, sign_bit),
                                      Ops::xor_(s_lo, sign_bit), rh, rh_split, rl, sin_corr,
                                      cos_corr);
 
@@ -252,14 +268,9 @@ static FOURIER_INLINE int sincos_fast(typename Ops::V x, typename Ops::V* s, typ
   // for what it feeds through the table values and the polynomials (none when
   // k = 0, where r = |x| exactly).
   const V err_abs = Ops::mul(Ops::min(kd, Ops::set(1.0)), Ops::add(err_red, err_red));
-  const V rel = Ops::set(0x1p-67);
   V ok_s, ok_c;
-  const V rs = round_checked<Ops>(
-      sin_a, Ops::add(Ops::mul(Ops::xor_(Ops::and_(sin_a.hi, sign_bit), sin_a.hi), rel), err_abs),
-      &ok_s);
-  const V rc = round_checked<Ops>(
-      cos_a, Ops::add(Ops::mul(Ops::xor_(Ops::and_(cos_a.hi, sign_bit), cos_a.hi), rel), err_abs),
-      &ok_c);
+  const V rs = round_checked<Ops>(sin_a, Ops::add(sin_a.err, err_abs), &ok_s);
+  const V rc = round_checked<Ops>(cos_a, Ops::add(cos_a.err, err_abs), &ok_c);
 
   // Quadrant Q = bits 9 and 10 of k: sin x = (rs, rc, -rs, -rc)[Q] and
   // cos x = (rc, -rs, -rc, rs)[Q]; then sin takes the sign of x.
