@@ -13,7 +13,8 @@
  */
 #include <ctype.h>
 #include <errno.h>
-#include <math.h> /* HUGE_VAL and isfinite only: the analysis is the library's */
+#include <float.h>
+#include <math.h> /* HUGE_VAL only: the analysis is the library's */
 #include <stdarg.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -26,21 +27,21 @@
 #define DEFAULT_HARMONICS 12
 /* Each harmonic takes three doubles of output: a million harmonics is 24 MB. */
 #define MAX_HARMONICS 1000000L
+#define MAX_HARMONICS_TEXT "1000000"
 #define DEMO_SAMPLES 256
 #define BAR_WIDTH 32
 
 static const char usage[] =
     "Usage: " PROGRAM " [-n COUNT] [FILE | -]\n"
-    "Analyses a signal with fourier() and prints, for harmonics 1 to COUNT,\n"
-    "the sine and cosine coefficients, the amplitude and a bar for it.\n"
+    "Analyses a signal with fourier() and prints, for harmonics 1 to COUNT, the\n"
+    "sine and cosine coefficients, the amplitude and a bar for it. With no FILE\n"
+    "the signal is built in: one period of a square wave plus a little noise.\n"
     "\n"
-    "  FILE                   read the samples from FILE: numbers as strtod\n"
-    "                         reads them (2, -0.5, 1e-3, inf, nan), separated\n"
-    "                         by spaces, tabs or newlines\n"
-    "  -                      read the samples from standard input\n"
-    "                         With neither, a built-in signal is analysed: one\n"
-    "                         period of a square wave plus a little noise.\n"
-    "  -n, --harmonics COUNT  harmonics 1 to COUNT, at most 1000000 (default 12);\n"
+    "  FILE                   samples from FILE: numbers as strtod reads them\n"
+    "                         (2, -0.5, 1e-3, inf, nan), separated by spaces,\n"
+    "                         tabs or newlines\n"
+    "  -                      samples from standard input\n"
+    "  -n, --harmonics COUNT  harmonics 1 to COUNT, at most " MAX_HARMONICS_TEXT " (default 12);\n"
     "                         the call is fourier(..., harmonic_limit = COUNT + 1)\n"
     "  -h, --help             show this help and exit\n"
     "\n"
@@ -143,12 +144,11 @@ static int fail_token(const char *name, long line, unsigned long sample, struct 
                 t->length > 40 ? "..." : "", why);
 }
 
-/* Reads whitespace-separated numbers from path ("-": standard input).
-   Returns 0, or the exit status after reporting what went wrong. */
-static int read_samples(const char *path, struct samples *s)
+/* Reads whitespace-separated numbers from path ("-": standard input),
+   naming it in messages as name. Returns 0, or the exit status after reporting what went wrong. */
+static int read_samples(const char *path, const char *name, struct samples *s)
 {
     const int from_stdin = strcmp(path, "-") == 0;
-    const char *name = from_stdin ? "standard input" : path;
     FILE *in = from_stdin ? stdin : fopen(path, "r");
     struct token t = {NULL, 0, 0};
     long line = 1;
@@ -187,9 +187,16 @@ static const char *parse_count(const char *text, long *count)
     char *end;
     long value = strtol(text, &end, 10); /* overflow gives LONG_MIN or LONG_MAX */
     if (end == text || *end != '\0' || value < 1) return "is not a positive integer";
-    if (value > MAX_HARMONICS) return "is too large (at most 1000000)";
+    if (value > MAX_HARMONICS) return "is too large (at most " MAX_HARMONICS_TEXT ")";
     *count = value;
     return NULL;
+}
+
+/* Amplitudes are square roots, so never negative: false only for NaN and
+   infinity. */
+static int is_finite_amplitude(double amplitude)
+{
+    return amplitude <= DBL_MAX;
 }
 
 static void print_table(const char *source, const struct samples *s, long harmonics,
@@ -199,14 +206,15 @@ static void print_table(const char *source, const struct samples *s, long harmon
     double largest = 0.0;
     long i;
     for (i = 1; i <= harmonics; ++i)
-        if (isfinite(amplitudes[i]) && amplitudes[i] > largest) largest = amplitudes[i];
+        if (is_finite_amplitude(amplitudes[i]) && amplitudes[i] > largest)
+            largest = amplitudes[i];
 
     printf("%s: %lu samples, harmonics 1 to %ld\n\n", source, (unsigned long)s->count,
            harmonics);
     printf("harmonic          sine        cosine     amplitude\n");
     for (i = 1; i <= harmonics; ++i) {
         int length = 0;
-        if (isfinite(amplitudes[i]) && largest > 0.0)
+        if (is_finite_amplitude(amplitudes[i]) && largest > 0.0)
             length = (int)(BAR_WIDTH * (amplitudes[i] / largest) + 0.5);
         printf("%8ld %13.6g %13.6g %13.6g  %.*s\n", i, sines[i], cosines[i], amplitudes[i],
                length, bar);
@@ -216,7 +224,7 @@ static void print_table(const char *source, const struct samples *s, long harmon
 int main(int argc, char **argv)
 {
     long harmonics = DEFAULT_HARMONICS;
-    const char *path = NULL;
+    const char *path = NULL, *source;
     struct samples s = {NULL, 0, 0};
     double *outputs;
     int i, status = 0;
@@ -244,8 +252,12 @@ int main(int argc, char **argv)
             return fail("harmonic count '%s' %s", count, error);
     }
 
+    if (!path)
+        source = "built-in signal (square wave and noise)";
+    else
+        source = strcmp(path, "-") == 0 ? "standard input" : path;
     if (path) {
-        status = read_samples(path, &s);
+        status = read_samples(path, source, &s);
     } else {
         const char *error = make_demo_signal(&s);
         if (error) status = fail("%s", error);
@@ -265,9 +277,7 @@ int main(int argc, char **argv)
                *amplitudes = cosines + harmonics + 1;
         fourier(s.values, sines, cosines, amplitudes, NULL, (int32_t)s.count,
                 (int32_t)(harmonics + 1));
-        print_table(path ? (strcmp(path, "-") == 0 ? "standard input" : path)
-                         : "built-in signal (square wave and noise)",
-                    &s, harmonics, sines, cosines, amplitudes);
+        print_table(source, &s, harmonics, sines, cosines, amplitudes);
         if (!path)
             printf("\nYour own samples: " PROGRAM " FILE, or - for standard input; see --help.\n");
     }

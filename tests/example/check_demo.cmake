@@ -27,6 +27,10 @@ execute_process(COMMAND ${EMULATOR} ${DEMO} ${args}
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err)
 
+# Lines are compared as "\n" whatever the platform ends them with.
+string(REPLACE "\r\n" "\n" out "${out}")
+string(REPLACE "\r\n" "\n" err "${err}")
+
 set(ran "fourier_demo ${args}\n-- exit: ${status}\n-- stdout:\n${out}-- stderr:\n${err}")
 if(FAILS)
   if(status EQUAL 0)
