@@ -40,5 +40,20 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/fourierConfigVersion.cmak
   COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/fourierConfig.cmake ${PROJECT_BINARY_DIR}/fourierConfigVersion.cmake
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/fourier)
+# fourier.pc finds the package from its own directory (${pcfiledir}), so it
+# stays right when `cmake --install --prefix`, DESTDIR or a move puts the
+# files somewhere other than CMAKE_INSTALL_PREFIX. Absolute install
+# directories leave nothing to relocate and are written as they are.
+if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}" OR IS_ABSOLUTE "${CMAKE_INSTALL_INCLUDEDIR}")
+  set(FOURIER_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
+  set(FOURIER_PC_LIBDIR "${CMAKE_INSTALL_FULL_LIBDIR}")
+  set(FOURIER_PC_INCLUDEDIR "${CMAKE_INSTALL_FULL_INCLUDEDIR}")
+else()
+  file(RELATIVE_PATH pc_to_prefix "/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/")
+  string(REGEX REPLACE "/$" "" pc_to_prefix "${pc_to_prefix}")
+  set(FOURIER_PC_PREFIX "\${pcfiledir}/${pc_to_prefix}")
+  set(FOURIER_PC_LIBDIR "\${prefix}/${CMAKE_INSTALL_LIBDIR}")
+  set(FOURIER_PC_INCLUDEDIR "\${prefix}/${CMAKE_INSTALL_INCLUDEDIR}")
+endif()
 configure_file(cmake/fourier.pc.in ${PROJECT_BINARY_DIR}/fourier.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/fourier.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
