@@ -44,8 +44,48 @@ static __attribute__((noinline)) void finish_lanes(typename Ops::V x, int done, 
 }
 
 // Samples whose sines and cosines are computed side by side: independent
-// chains for the core to overlap (one chain alone is bound by its latency).
+// chains for the core to overlap.
 constexpr int kChains = 4;
+
+// The sums over all samples for the harmonics whose w = i * 6.28 are the
+// lanes of w. The sums take sample j before sample j + 1, whatever the
+// grouping.
+template <class Ops, fourier_math::Arguments kArgs>
+static FOURIER_INLINE void sum_samples(const double* samples, std::int32_t sample_count,
+                                       typename Ops::V w, typename Ops::V nv,
+                                       typename Ops::V* sum_s, typename Ops::V* sum_c) {
+  using V = typename Ops::V;
+  constexpr int kAll = (1 << Ops::kLanes) - 1;
+  std::int32_t j = 0;
+  for (; sample_count - j >= kChains; j += kChains) {
+    V x[kChains], s[kChains], c[kChains];
+    int done = kAll;
+    int done_k[kChains];
+    for (int k = 0; k < kChains; ++k) {
+      x[k] = Ops::div(Ops::mul(Ops::set(static_cast<double>(j + k)), w), nv);
+      done_k[k] = fourier_math::sincos_fast<Ops, kArgs>(x[k], &s[k], &c[k]);
+      done &= done_k[k];
+    }
+    if (__builtin_expect(done != kAll, 0)) {
+      for (int k = 0; k < kChains; ++k)
+        if (done_k[k] != kAll) finish_lanes<Ops>(x[k], done_k[k], &s[k], &c[k]);
+    }
+    for (int k = 0; k < kChains; ++k) {
+      const V sample = Ops::set(samples[j + k]);
+      *sum_s = Ops::add(Ops::mul(s[k], sample), *sum_s);
+      *sum_c = Ops::add(Ops::mul(c[k], sample), *sum_c);
+    }
+  }
+  for (; j < sample_count; ++j) {
+    const V x = Ops::div(Ops::mul(Ops::set(static_cast<double>(j)), w), nv);
+    V s, c;
+    const int done = fourier_math::sincos_fast<Ops, kArgs>(x, &s, &c);
+    if (__builtin_expect(done != kAll, 0)) finish_lanes<Ops>(x, done, &s, &c);
+    const V sample = Ops::set(samples[j]);
+    *sum_s = Ops::add(Ops::mul(s, sample), *sum_s);
+    *sum_c = Ops::add(Ops::mul(c, sample), *sum_c);
+  }
+}
 
 // Harmonics first ... first + Ops::kLanes - 1; lanes at or past the limit
 // are computed but not stored.
@@ -58,39 +98,17 @@ static FOURIER_INLINE void analyse_lanes(const double* samples, std::int32_t sam
   for (int lane = 0; lane < Ops::kLanes; ++lane) harmonic[lane] = static_cast<double>(first) + lane;
   const V w = Ops::mul(Ops::load(harmonic), Ops::set(kAnalysisConstant));
   const V nv = Ops::set(n);
-  constexpr int kAll = (1 << Ops::kLanes) - 1;
 
-  // The sums take sample j before sample j + 1, whatever the grouping.
+  // Every angle (j * w) / N with 0 <= j < N lies in [0, w]: below 2^15 for
+  // the harmonics up to 5217, where the kernel can skip its range checks.
   V sum_s = Ops::set(0.0);
   V sum_c = Ops::set(0.0);
-  std::int32_t j = 0;
-  for (; sample_count - j >= kChains; j += kChains) {
-    V x[kChains], s[kChains], c[kChains];
-    int done = kAll;
-    int done_k[kChains];
-    for (int k = 0; k < kChains; ++k) {
-      x[k] = Ops::div(Ops::mul(Ops::set(static_cast<double>(j + k)), w), nv);
-      done_k[k] = fourier_math::sincos_fast<Ops>(x[k], &s[k], &c[k]);
-      done &= done_k[k];
-    }
-    if (__builtin_expect(done != kAll, 0)) {
-      for (int k = 0; k < kChains; ++k)
-        if (done_k[k] != kAll) finish_lanes<Ops>(x[k], done_k[k], &s[k], &c[k]);
-    }
-    for (int k = 0; k < kChains; ++k) {
-      const V sample = Ops::set(samples[j + k]);
-      sum_s = Ops::add(Ops::mul(s[k], sample), sum_s);
-      sum_c = Ops::add(Ops::mul(c[k], sample), sum_c);
-    }
-  }
-  for (; j < sample_count; ++j) {
-    const V x = Ops::div(Ops::mul(Ops::set(static_cast<double>(j)), w), nv);
-    V s, c;
-    const int done = fourier_math::sincos_fast<Ops>(x, &s, &c);
-    if (__builtin_expect(done != kAll, 0)) finish_lanes<Ops>(x, done, &s, &c);
-    const V sample = Ops::set(samples[j]);
-    sum_s = Ops::add(Ops::mul(s, sample), sum_s);
-    sum_c = Ops::add(Ops::mul(c, sample), sum_c);
+  if ((harmonic[Ops::kLanes - 1] * kAnalysisConstant) < 0x1p15) {
+    sum_samples<Ops, fourier_math::Arguments::kShortNonNegative>(samples, sample_count, w, nv,
+                                                                 &sum_s, &sum_c);
+  } else {
+    sum_samples<Ops, fourier_math::Arguments::kAny>(samples, sample_count, w, nv, &sum_s,
+                                                    &sum_c);
   }
 
   const V si = Ops::div(Ops::mul(sum_s, Ops::set(kScale)), nv);

@@ -76,17 +76,19 @@ def main():
     w.append("// |u - kShortUnit1 - kShortUnit2 - kShortUnit3| < 2^%d" % int(mpmath.floor(mpmath.log(abs(rest), 2)) + 1))
     w.append("")
 
-    w.append("// sin(j*u) for j = 0 ... 512 as unevaluated pairs hi + lo: hi is sin(j*u)")
-    w.append("// rounded to 26 bits (so that hi times a double splits exactly into two")
-    w.append("// products), lo the nearest double to the rest:")
-    w.append("// |hi + lo - sin(j*u)| <= 2^-80 |sin(j*u)|. cos(j*u) is entry 512 - j.")
-    w.append("constexpr double kSinTable[513][2] = {")
-    for j in range(513):
-        v = mpmath.sin(j * u)
-        hi = round_bits(v, 26)
-        lo = rn(v - hi)
-        assert abs(hi + mpmath.mpf(lo) - v) <= abs(v) * mpmath.mpf(2) ** -80
-        w.append("    {%s, %s}," % (hexd(hi), hexd(lo)))
+    w.append("// Row m, for m = 0 ... 511: sin(m*u) and cos(m*u), each as an unevaluated")
+    w.append("// pair hi + lo. hi is the value rounded to 26 bits (so that hi times a")
+    w.append("// double splits exactly into two products), lo the nearest double to the")
+    w.append("// rest: |hi + lo - value| <= 2^-80 |value|. A row is 32 bytes, one load.")
+    w.append("alignas(64) constexpr double kSinCosTable[512][4] = {")
+    for m in range(512):
+        row = []
+        for v in (mpmath.sin(m * u), mpmath.cos(m * u)):
+            hi = round_bits(v, 26)
+            lo = rn(v - hi)
+            assert abs(hi + mpmath.mpf(lo) - v) <= abs(v) * mpmath.mpf(2) ** -80
+            row += [hexd(hi), hexd(lo)]
+        w.append("    {%s}," % ", ".join(row))
     w.append("};")
     w.append("")
 

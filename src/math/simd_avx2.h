@@ -26,6 +26,7 @@ struct Avx2Ops {
   static FOURIER_INLINE V div(V a, V b) { return _mm256_div_pd(a, b); }
   static FOURIER_INLINE V min(V a, V b) { return _mm256_min_pd(a, b); }
   static FOURIER_INLINE V sqrt(V a) { return _mm256_sqrt_pd(a); }
+  static FOURIER_INLINE V abs(V a) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), a); }
   // a * b - c, rounded once: only used for the exact error of a product.
   static FOURIER_INLINE V fms(V a, V b, V c) { return _mm256_fmsub_pd(a, b, c); }
 
@@ -46,24 +47,26 @@ struct Avx2Ops {
   static FOURIER_INLINE V lt(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_LT_OQ); }
   static FOURIER_INLINE V and_(V a, V b) { return _mm256_and_pd(a, b); }
   static FOURIER_INLINE V xor_(V a, V b) { return _mm256_xor_pd(a, b); }
+  // a where the top bit of the mask lane is set, else b.
   static FOURIER_INLINE V select(V mask, V a, V b) { return _mm256_blendv_pd(b, a, mask); }
   static FOURIER_INLINE int movemask(V mask) { return _mm256_movemask_pd(mask); }
 
-  // table[idx] and table[idx + 1] in every lane: one 16-byte load per lane
-  // and a transpose, cheaper than two hardware gathers on current cores.
-  static FOURIER_INLINE void gather_pair(const double* table, U idx, V* first, V* second) {
+  // The four doubles of row idx of a table with 4-double rows: one 32-byte
+  // load per lane and a 4x4 transpose, cheaper than hardware gathers on
+  // current cores. The indices are small (below 2^11).
+  static FOURIER_INLINE void gather_row(const double* table, U idx, V* r0, V* r1, V* r2, V* r3) {
     const __m128i lo = _mm256_castsi256_si128(idx);
     const __m128i hi = _mm256_extracti128_si256(idx, 1);
-    const int i0 = _mm_cvtsi128_si32(lo);
-    const int i1 = _mm_extract_epi32(lo, 2);
-    const int i2 = _mm_cvtsi128_si32(hi);
-    const int i3 = _mm_extract_epi32(hi, 2);
-    const V a = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(table + i0)),
-                                     _mm_loadu_pd(table + i2), 1);  // (t0, u0, t2, u2)
-    const V b = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(table + i1)),
-                                     _mm_loadu_pd(table + i3), 1);  // (t1, u1, t3, u3)
-    *first = _mm256_unpacklo_pd(a, b);
-    *second = _mm256_unpackhi_pd(a, b);
+    const V a = _mm256_loadu_pd(table + 4 * _mm_cvtsi128_si32(lo));
+    const V b = _mm256_loadu_pd(table + 4 * _mm_extract_epi32(lo, 2));
+    const V c = _mm256_loadu_pd(table + 4 * _mm_cvtsi128_si32(hi));
+    const V d = _mm256_loadu_pd(table + 4 * _mm_extract_epi32(hi, 2));
+    const V ab_lo = _mm256_unpacklo_pd(a, b), ab_hi = _mm256_unpackhi_pd(a, b);
+    const V cd_lo = _mm256_unpacklo_pd(c, d), cd_hi = _mm256_unpackhi_pd(c, d);
+    *r0 = _mm256_permute2f128_pd(ab_lo, cd_lo, 0x20);
+    *r1 = _mm256_permute2f128_pd(ab_hi, cd_hi, 0x20);
+    *r2 = _mm256_permute2f128_pd(ab_lo, cd_lo, 0x31);
+    *r3 = _mm256_permute2f128_pd(ab_hi, cd_hi, 0x31);
   }
 };
 

@@ -26,6 +26,7 @@ struct ScalarOps {
   static FOURIER_INLINE V div(V a, V b) { return a / b; }
   static FOURIER_INLINE V min(V a, V b) { return b < a ? b : a; }
   static FOURIER_INLINE V sqrt(V a) { return __builtin_sqrt(a); }  // sqrtsd
+  static FOURIER_INLINE V abs(V a) { return __builtin_fabs(a); }
   // a * b - c with one rounding; only called when kHasFma.
   static FOURIER_INLINE V fms(V a, V b, V c) { return a * b - c; }
 
@@ -48,21 +49,22 @@ struct ScalarOps {
   template <int n>
   static FOURIER_INLINE U u_shr(U a) { return a >> n; }
 
-  // Masks are lanes of all ones (true) or all zeros (false).
+  // Masks are lanes of all ones (true) or all zeros (false); select() and
+  // movemask() look at the top bit only.
   static FOURIER_INLINE V eq(V a, V b) { return from_bits(a == b ? ~U{0} : U{0}); }
   static FOURIER_INLINE V lt(V a, V b) { return from_bits(a < b ? ~U{0} : U{0}); }
   static FOURIER_INLINE V and_(V a, V b) { return from_bits(bits(a) & bits(b)); }
   static FOURIER_INLINE V xor_(V a, V b) { return from_bits(bits(a) ^ bits(b)); }
-  static FOURIER_INLINE V select(V mask, V a, V b) {
-    const U m = bits(mask);
-    return from_bits((bits(a) & m) | (bits(b) & ~m));
-  }
+  static FOURIER_INLINE V select(V mask, V a, V b) { return (bits(mask) >> 63) ? a : b; }
   static FOURIER_INLINE int movemask(V mask) { return static_cast<int>(bits(mask) >> 63); }
 
-  // table[idx] and table[idx + 1] in every lane.
-  static FOURIER_INLINE void gather_pair(const double* table, U idx, V* first, V* second) {
-    *first = table[idx];
-    *second = table[idx + 1];
+  // The four doubles of row idx of a table with 4-double rows, one per output.
+  static FOURIER_INLINE void gather_row(const double* table, U idx, V* r0, V* r1, V* r2, V* r3) {
+    const double* row = table + 4 * idx;
+    *r0 = row[0];
+    *r1 = row[1];
+    *r2 = row[2];
+    *r3 = row[3];
   }
 };
 

@@ -26,6 +26,7 @@ struct Sse2Ops {
   static FOURIER_INLINE V div(V a, V b) { return _mm_div_pd(a, b); }
   static FOURIER_INLINE V min(V a, V b) { return _mm_min_pd(a, b); }
   static FOURIER_INLINE V sqrt(V a) { return _mm_sqrt_pd(a); }
+  static FOURIER_INLINE V abs(V a) { return _mm_andnot_pd(_mm_set1_pd(-0.0), a); }
   static FOURIER_INLINE V fms(V a, V b, V c) { return _mm_sub_pd(_mm_mul_pd(a, b), c); }
 
   static FOURIER_INLINE U bits(V a) { return _mm_castpd_si128(a); }
@@ -45,21 +46,26 @@ struct Sse2Ops {
   static FOURIER_INLINE V lt(V a, V b) { return _mm_cmplt_pd(a, b); }
   static FOURIER_INLINE V and_(V a, V b) { return _mm_and_pd(a, b); }
   static FOURIER_INLINE V xor_(V a, V b) { return _mm_xor_pd(a, b); }
+  // a where the top bit of the mask lane is set, else b.
   static FOURIER_INLINE V select(V mask, V a, V b) {
-    return _mm_or_pd(_mm_and_pd(mask, a), _mm_andnot_pd(mask, b));
+    const __m128i top = _mm_srai_epi32(_mm_castpd_si128(mask), 31);
+    const V full = _mm_castsi128_pd(_mm_shuffle_epi32(top, _MM_SHUFFLE(3, 3, 1, 1)));
+    return _mm_or_pd(_mm_and_pd(full, a), _mm_andnot_pd(full, b));
   }
   static FOURIER_INLINE int movemask(V mask) { return _mm_movemask_pd(mask); }
 
-  // table[idx] and table[idx + 1] in every lane: one 16-byte load per lane
-  // and a transpose. The indices are small (below 2^11), so their low 32 bits
-  // are the index.
-  static FOURIER_INLINE void gather_pair(const double* table, U idx, V* first, V* second) {
-    const int i0 = _mm_cvtsi128_si32(idx);
-    const int i1 = _mm_cvtsi128_si32(_mm_unpackhi_epi64(idx, idx));
-    const V p0 = _mm_loadu_pd(table + i0);
-    const V p1 = _mm_loadu_pd(table + i1);
-    *first = _mm_unpacklo_pd(p0, p1);
-    *second = _mm_unpackhi_pd(p0, p1);
+  // The four doubles of row idx of a table with 4-double rows: two 16-byte
+  // loads per lane and a transpose. The indices are small (below 2^11), so
+  // their low 32 bits are the index.
+  static FOURIER_INLINE void gather_row(const double* table, U idx, V* r0, V* r1, V* r2, V* r3) {
+    const double* row0 = table + 4 * _mm_cvtsi128_si32(idx);
+    const double* row1 = table + 4 * _mm_cvtsi128_si32(_mm_unpackhi_epi64(idx, idx));
+    const V a0 = _mm_loadu_pd(row0), b0 = _mm_loadu_pd(row0 + 2);
+    const V a1 = _mm_loadu_pd(row1), b1 = _mm_loadu_pd(row1 + 2);
+    *r0 = _mm_unpacklo_pd(a0, a1);
+    *r1 = _mm_unpackhi_pd(a0, a1);
+    *r2 = _mm_unpacklo_pd(b0, b1);
+    *r3 = _mm_unpackhi_pd(b0, b1);
   }
 };
 

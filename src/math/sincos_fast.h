@@ -3,13 +3,13 @@
 //
 // Algorithm, for each lane, with u = pi/1024:
 //  1. Reduction. k = nearest integer to |x|/u, r = |x| - k*u, computed as a
-//     double-double rh + rl with an absolute error below 2^-94 when
+//     double-double rh + rl with an absolute error below 2^-95 when
 //     |x| < 2^15 (three-part Cody-Waite with exact products) and below 2^-113
 //     up to 2^35 (error-free products); exact when k = 0.
 //     |r| <= 0.5014 u < 2^-9.34.
 //  2. Table. k = 512 Q + m (mod 2048) with Q the quadrant and 0 <= m < 512;
-//     S = sin(m u) and C = cos(m u) come from kSinTable as pairs accurate to
-//     2^-80 relative, whose high parts have 26 bits.
+//     S = sin(m u) and C = cos(m u) come from row m of kSinCosTable as pairs
+//     accurate to 2^-80 relative, whose high parts have 26 bits.
 //  3. Polynomials. sin r - r and cos r - 1 by their Taylor series to r^7 and
 //     r^6; the omitted terms are below 2^-85 |r| and 2^-82.
 //  4. Combination. sin(m u + r) = S cos r + C sin r and
@@ -20,14 +20,15 @@
 //     reduction bound doubled, for what the error of r feeds through the
 //     table values and the polynomials: 2^-94 or 2^-112), when
 //     hi + (lo - E) and hi + (lo + E) round to the same double, that double
-//     is the correctly rounded result. A lane that fails (about 2 in 10^4),
-//     or whose |x| is not below 2^35 or is not finite, is reported in the
-//     returned mask's complement and must be finished by sincos_accurate.
+//     (hi) is the correctly rounded result. A lane that fails (about 3 in
+//     10^5 on random arguments), or whose |x| is not below 2^35 or is not
+//     finite, is reported in the returned mask's complement and must be
+//     finished by sincos_accurate.
 //
 // Every operation is a plain IEEE add or multiply except the error-free
-// product two_prod, which is exact whether it is built from a fused
-// multiply-add or from Dekker's splitting; so every variant computes the
-// same bits in every lane, and the lanes that fail are the same too.
+// products, which are exact whether they are built from a fused multiply-add
+// or from Dekker's splitting; so every variant computes the same bits in
+// every lane, and the lanes that fail are the same too.
 #ifndef FOURIER_SINCOS_FAST_H
 #define FOURIER_SINCOS_FAST_H
 
@@ -38,10 +39,16 @@
 
 namespace fourier_math {
 
+// What the caller knows of the arguments.
+enum class Arguments {
+  kAny,        // any double
+  kShortNonNegative,  // 0 <= x < 2^15 in every lane (not NaN)
+};
+
 // a + b = s + e exactly (Knuth's two-sum; no condition on the operands).
 template <class Ops>
 static FOURIER_INLINE typename Ops::V two_sum(typename Ops::V a, typename Ops::V b,
-                                       typename Ops::V* e) {
+                                              typename Ops::V* e) {
   using V = typename Ops::V;
   const V s = Ops::add(a, b);
   const V bb = Ops::sub(s, a);
@@ -49,13 +56,20 @@ static FOURIER_INLINE typename Ops::V two_sum(typename Ops::V a, typename Ops::V
   return s;
 }
 
-// a + b = s + e exactly when |a| >= |b| or a = 0 (Dekker's fast two-sum).
-template <class Ops>
+// a + b (or a - b when kSubtract) = s + e exactly when |a| >= |b| or a = 0
+// (Dekker's fast two-sum).
+template <class Ops, bool kSubtract = false>
 static FOURIER_INLINE typename Ops::V fast_two_sum(typename Ops::V a, typename Ops::V b,
-                                            typename Ops::V* e) {
-  const typename Ops::V s = Ops::add(a, b);
-  *e = Ops::sub(b, Ops::sub(s, a));
-  return s;
+                                                   typename Ops::V* e) {
+  if constexpr (kSubtract) {
+    const typename Ops::V s = Ops::sub(a, b);
+    *e = Ops::sub(Ops::sub(a, s), b);
+    return s;
+  } else {
+    const typename Ops::V s = Ops::add(a, b);
+    *e = Ops::sub(b, Ops::sub(s, a));
+    return s;
+  }
 }
 
 // a * b = p + e exactly, barring overflow and underflow of e. With a fused
@@ -64,7 +78,7 @@ static FOURIER_INLINE typename Ops::V fast_two_sum(typename Ops::V a, typename O
 // two give the same pair.
 template <class Ops>
 static FOURIER_INLINE typename Ops::V two_prod(typename Ops::V a, typename Ops::V b,
-                                        typename Ops::V* e) {
+                                               typename Ops::V* e) {
   using V = typename Ops::V;
   const V p = Ops::mul(a, b);
   if constexpr (Ops::kHasFma) {
@@ -83,12 +97,6 @@ static FOURIER_INLINE typename Ops::V two_prod(typename Ops::V a, typename Ops::
   }
   return p;
 }
-
-// A double-double: value hi + lo.
-template <class Ops>
-struct DD {
-  typename Ops::V hi, lo;
-};
 
 // rh split into 27 + 26 bits (Veltkamp), so that a 26-bit table value times
 // either half is exact.
@@ -119,120 +127,151 @@ static FOURIER_INLINE typename Ops::V table_product(typename Ops::V b, typename 
   return p;
 }
 
-// A double-double hi + lo with a bound on its absolute error.
+// The reduced argument: r = rh + rl, and the doubled bound on its error
+// (zero when k = 0).
 template <class Ops>
-struct Bounded {
-  typename Ops::V hi, lo, err;
+struct Reduced {
+  typename Ops::V rh, rl, err;
 };
 
-// a cos r + b sin r, given a = a_hi + a_lo and b = b_hi + b_lo from the table,
-// r = rh + rl, sin_corr ~ sin r - r and cos_corr ~ cos r - 1.
-//
-// Written as a_hi + b_hi rh (an exact product, then a fast two-sum, exact
-// because |a_hi| >= |b_hi rh| or a_hi = 0 in every use) plus a low part of
-// small terms. Its absolute error, for the given r, is at most
-// 5.0 |a| + 3.0 |b r| units of 2^-72:
-//   (a_hi + a_lo) cos_corr   4.35 |a|: |cos_corr| <= 2^-19.69, relative error
-//                            5 * 2^-53, and the roundings of the factor and
-//                            of the product;
-//   (b_hi + b_lo) sin_corr   2.46 |b r|: |sin_corr| <= 2^-21.28 |r|, relative
-//                            error 10 * 2^-53, two roundings;
-//   the low-part additions   0.63 |a| + 0.44 |b r| (the last two dominate);
-//   the table (2^-80), the omitted b_lo rl and Taylor terms: below 0.05.
-// The bound returned, (7 |a_hi| + 4 |b_hi rh|) 2^-72, covers it with room
-// for |a_hi| and |b_hi rh| differing from |a| and |b r| by 2^-25. Relative to
-// the result it is worst for m = 1 with r near -u/2 (|a| = sin u,
-// |b r| <= 0.502 u, result >= 0.498 u): 18.1 units, 2^-67.8; for most m it
-// is near 7 units, 2^-69.2.
+// Step 1 for |x| < 2^15, k < 2^24: k kShortUnit1 and k kShortUnit2 are exact
+// products. |x| - h1 is exact (Sterbenz for k >= 2; for k = 1 the difference
+// is below 2^-9 while both lie above 2^-10); b + eb is an exact two-sum.
+// What is rounded: h3 = k kShortUnit3 (error < 2^-98), lo (|eb - h3| < 2^-44,
+// error < 2^-97); the tail of u adds k 2^-123 < 2^-99. Total < 2^-95.4.
 template <class Ops>
-static FOURIER_INLINE Bounded<Ops> combine(typename Ops::V a_hi, typename Ops::V a_lo,
-                                           typename Ops::V b_hi, typename Ops::V b_lo,
-                                           typename Ops::V rh, Split<Ops> rh_split,
-                                           typename Ops::V rl, typename Ops::V sin_corr,
-                                           typename Ops::V cos_corr) {
+static FOURIER_INLINE Reduced<Ops> reduce_short(typename Ops::V ax, typename Ops::V kd) {
+  using V = typename Ops::V;
+  const V h1 = Ops::mul(kd, Ops::set(kShortUnit1));
+  const V h2 = Ops::mul(kd, Ops::set(kShortUnit2));
+  const V h3 = Ops::mul(kd, Ops::set(kShortUnit3));
+  V eb;
+  const V b = two_sum<Ops>(Ops::sub(ax, h1), Ops::sub(Ops::set(0.0), h2), &eb);
+  Reduced<Ops> r;
+  r.rh = two_sum<Ops>(b, Ops::sub(eb, h3), &r.rl);
+  r.err = Ops::mul(Ops::min(kd, Ops::set(1.0)), Ops::set(0x1p-94));
+  return r;
+}
+
+// Step 1 for |x| < 2^35, k < 2^44: k kUnit1 and k kUnit2 are exact pairs;
+// |x| - h1 is exact as above; a and b are exact two-sums. What is rounded:
+// h3 = k kUnit3 (error < 2^-125) and the three additions of terms below 2^-61
+// into lo (error < 3 * 2^-115); the tail of u adds k 2^-172 < 2^-128. Total
+// below 2^-113.
+template <class Ops>
+static FOURIER_INLINE Reduced<Ops> reduce_long(typename Ops::V ax, typename Ops::V kd) {
+  using V = typename Ops::V;
+  V l1, l2;
+  const V h1 = two_prod<Ops>(kd, Ops::set(kUnit1), &l1);
+  const V h2 = two_prod<Ops>(kd, Ops::set(kUnit2), &l2);
+  const V h3 = Ops::mul(kd, Ops::set(kUnit3));
+  V ea, eb;
+  const V a = two_sum<Ops>(Ops::sub(ax, h1), Ops::sub(Ops::set(0.0), l1), &ea);
+  const V b = two_sum<Ops>(a, Ops::sub(Ops::set(0.0), h2), &eb);
+  Reduced<Ops> r;
+  r.rh = two_sum<Ops>(b, Ops::sub(Ops::sub(Ops::add(ea, eb), l2), h3), &r.rl);
+  r.err = Ops::mul(Ops::min(kd, Ops::set(1.0)), Ops::set(0x1p-112));
+  return r;
+}
+
+// hi + lo, normalised: hi is the double nearest the pair.
+template <class Ops>
+struct DD {
+  typename Ops::V hi, lo;
+};
+
+// a cos r + b sin r (or a cos r - b sin r when kMinus), given a = a_hi + a_lo
+// and b = b_hi + b_lo from the table (a, b >= 0), their rounded sums a_full
+// and b_full, r = rh + rl, sin_corr ~ sin r - r and cos_corr ~ cos r - 1.
+//
+// Written as a_hi +- b_hi rh (an exact product, then a fast two-sum, exact
+// because a_hi >= |b_hi rh| or a_hi = 0 in every use) plus a low part of
+// small terms. Its absolute error, for the given r, is at most
+// 5.1 a + 3.2 |b r| units of 2^-72:
+//   a_full cos_corr          4.35 a: |cos_corr| <= 2^-19.69, relative error
+//                            5 * 2^-53, and the roundings of a_full and of
+//                            the product;
+//   b_full sin_corr          2.46 |b r|: |sin_corr| <= 2^-21.28 |r|, relative
+//                            error 10 * 2^-53, two roundings;
+//   the low-part additions   0.65 a + 0.66 |b r|;
+//   the table (2^-80), the omitted b_lo rl and Taylor terms: below 0.05.
+// The caller's bound, (7 a_hi + 4 b_hi |rh|) 2^-72, covers it with room for
+// a_hi and b_hi |rh| differing from a and |b r| by 2^-25 and for its own
+// roundings. Relative to the result it is worst for m = 1 with r near -u/2
+// (a = sin u, |b r| <= 0.502 u, result >= 0.498 u): 18.1 units, 2^-67.8; for
+// most m it is near 7 units, 2^-69.2.
+template <class Ops, bool kMinus>
+static FOURIER_INLINE DD<Ops> combine(typename Ops::V a_hi, typename Ops::V a_lo,
+                                      typename Ops::V a_full, typename Ops::V b_hi,
+                                      typename Ops::V b_lo, typename Ops::V b_full,
+                                      typename Ops::V rh, Split<Ops> rh_split,
+                                      typename Ops::V rl, typename Ops::V sin_corr,
+                                      typename Ops::V cos_corr) {
   using V = typename Ops::V;
   V pe;
   const V p = table_product<Ops>(b_hi, rh, rh_split, &pe);
   V e;
-  const V hi = fast_two_sum<Ops>(a_hi, p, &e);
-  V lo = Ops::add(Ops::add(e, pe), Ops::add(Ops::mul(b_hi, rl), Ops::mul(b_lo, rh)));
-  lo = Ops::add(lo, a_lo);
-  lo = Ops::add(lo, Ops::mul(Ops::add(b_hi, b_lo), sin_corr));
-  lo = Ops::add(lo, Ops::mul(Ops::add(a_hi, a_lo), cos_corr));
-  Bounded<Ops> out;
+  const V hi = fast_two_sum<Ops, kMinus>(a_hi, p, &e);
+  // The terms of b sin r beyond b_hi rh, added or subtracted as a whole.
+  const V b_rest = Ops::add(Ops::add(pe, Ops::add(Ops::mul(b_hi, rl), Ops::mul(b_lo, rh))),
+                            Ops::mul(b_full, sin_corr));
+  V lo = kMinus ? Ops::sub(Ops::add(e, a_lo), b_rest) : Ops::add(Ops::add(e, a_lo), b_rest);
+  lo = Ops::add(lo, Ops::mul(a_full, cos_corr));
+  DD<Ops> out;
   out.hi = fast_two_sum<Ops>(hi, lo, &out.lo);  // |lo| < 2^-18 |hi|
-  const V sign_bit = Ops::set(-0.0);
-  const V abs_a = Ops::xor_(Ops::and_(a_hi, sign_bit), a_hi);
-  const V abs_p = Ops::xor_(Ops::and_(p, sign_bit), p);
-  out.err = Ops::add(Ops::mul(abs_a, Ops::set(0x1.cp-70)), Ops::mul(abs_p, Ops::set(0x1p-70)));
   return out;
 }
 
-// hi + lo rounds to hi (the pair is normalised); the lane of *ok is set to
-// all ones when every value within err of hi + lo rounds to hi too, so that hi
-// is the correctly rounded value. The test is off the value's critical path.
+// hi + lo rounds to hi (the pair is normalised); the lane of the returned
+// mask is set to all ones when every value within err of hi + lo rounds to
+// hi too, so that hi is the correctly rounded value. The test is off the
+// value's critical path.
 template <class Ops>
-static FOURIER_INLINE typename Ops::V round_checked(Bounded<Ops> y, typename Ops::V err,
-                                                    typename Ops::V* ok) {
-  using V = typename Ops::V;
-  const V down = Ops::add(y.hi, Ops::sub(y.lo, err));
-  const V up = Ops::add(y.hi, Ops::add(y.lo, err));
-  *ok = Ops::eq(down, up);
-  return y.hi;
+static FOURIER_INLINE typename Ops::V rounding_certain(DD<Ops> y, typename Ops::V err) {
+  const typename Ops::V down = Ops::add(y.hi, Ops::sub(y.lo, err));
+  const typename Ops::V up = Ops::add(y.hi, Ops::add(y.lo, err));
+  return Ops::eq(down, up);
 }
 
 // sin x and cos x for every lane of x. Returns a bit mask (bit i for lane i)
 // of the lanes whose results are final: correctly rounded to nearest. The
 // other lanes of *s and *c hold unspecified values.
-template <class Ops>
-static FOURIER_INLINE int sincos_fast(typename Ops::V x, typename Ops::V* s, typename Ops::V* c) {
+template <class Ops, Arguments kArgs = Arguments::kAny>
+static FOURIER_INLINE int sincos_fast(typename Ops::V x, typename Ops::V* s,
+                                      typename Ops::V* c) {
   using V = typename Ops::V;
   using U = typename Ops::U;
+  constexpr bool kShort = kArgs == Arguments::kShortNonNegative;
 
-  const V sign_bit = Ops::set(-0.0);
-  const V ax = Ops::xor_(Ops::and_(x, sign_bit), x);  // |x|
-  const V in_range = Ops::lt(ax, Ops::set(0x1p35));   // false for NaN too
-  const V xr = Ops::and_(in_range, ax);               // other lanes: +0, harmless
+  // Lanes that are not below 2^35 (NaN included) take +0 here, which is
+  // harmless, and are reported as not done.
+  V in_range, ax;
+  if constexpr (kShort) {
+    ax = x;
+  } else {
+    ax = Ops::abs(x);
+    in_range = Ops::lt(ax, Ops::set(0x1p35));
+    ax = Ops::and_(in_range, ax);
+  }
 
   // 1. k = round(|x| / u). Adding 1.5 * 2^52 rounds |x|/u (< 2^44) to an
   // integer and leaves k + 2^51 in the low mantissa bits; k may be off by one
   // from the nearest when |x|/u is within 2^-9.6 of a half, hence
   // |r| <= (0.5 + 2^-9.6) u.
   const V shifter = Ops::set(0x1.8p52);
-  const V big = Ops::add(Ops::mul(xr, Ops::set(kInvUnit)), shifter);
+  const V big = Ops::add(Ops::mul(ax, Ops::set(kInvUnit)), shifter);
   const V kd = Ops::sub(big, shifter);
   const U kbits = Ops::bits(big);
 
-  V rh, rl, err_red;
-  if (Ops::movemask(Ops::lt(xr, Ops::set(0x1p15))) == (1 << Ops::kLanes) - 1) {
-    // k < 2^24: k kShortUnit1 and k kShortUnit2 are exact products. |x| - h1
-    // is exact (Sterbenz for k >= 2; for k = 1 the difference is below 2^-9
-    // while both lie above 2^-10); b + eb is an exact two-sum. What is
-    // rounded: h3 = k kShortUnit3 (error < 2^-98), lo (|eb - h3| < 2^-44,
-    // error < 2^-97); the tail of u adds k 2^-123 < 2^-99. Total < 2^-95.4.
-    const V h1 = Ops::mul(kd, Ops::set(kShortUnit1));
-    const V h2 = Ops::mul(kd, Ops::set(kShortUnit2));
-    const V h3 = Ops::mul(kd, Ops::set(kShortUnit3));
-    V eb;
-    const V b = two_sum<Ops>(Ops::sub(xr, h1), Ops::xor_(h2, sign_bit), &eb);
-    rh = two_sum<Ops>(b, Ops::sub(eb, h3), &rl);
-    err_red = Ops::set(0x1p-95);
+  Reduced<Ops> red;
+  if constexpr (kShort) {
+    red = reduce_short<Ops>(ax, kd);
+  } else if (Ops::movemask(Ops::lt(ax, Ops::set(0x1p15))) == (1 << Ops::kLanes) - 1) {
+    red = reduce_short<Ops>(ax, kd);
   } else {
-    // k < 2^44: k kUnit1 and k kUnit2 are exact pairs; |x| - h1 is exact as
-    // above; a and b are exact two-sums. What is rounded: h3 = k kUnit3
-    // (error < 2^-125) and the three additions of terms below 2^-61 into lo
-    // (error < 3 * 2^-115); the tail of u adds k 2^-172 < 2^-128. Total below
-    // 2^-113.
-    V l1, l2;
-    const V h1 = two_prod<Ops>(kd, Ops::set(kUnit1), &l1);
-    const V h2 = two_prod<Ops>(kd, Ops::set(kUnit2), &l2);
-    const V h3 = Ops::mul(kd, Ops::set(kUnit3));
-    V ea, eb;
-    const V a = two_sum<Ops>(Ops::sub(xr, h1), Ops::xor_(l1, sign_bit), &ea);
-    const V b = two_sum<Ops>(a, Ops::xor_(h2, sign_bit), &eb);
-    rh = two_sum<Ops>(b, Ops::sub(Ops::sub(Ops::add(ea, eb), l2), h3), &rl);
-    err_red = Ops::set(0x1p-113);
+    red = reduce_long<Ops>(ax, kd);
   }
+  const V rh = red.rh, rl = red.rl;
 
   // 3. z = rh^2 (relative error 2^-53, and 2^-52 more for the omitted
   // 2 rh rl). |z| <= 2^-18.7.
@@ -247,42 +286,41 @@ static FOURIER_INLINE int sincos_fast(typename Ops::V x, typename Ops::V* s, typ
                         Ops::set(0.5));
   const V cos_corr = Ops::mul(z, pc);
 
-  // 2. The table rows m and 512 - m, each a (hi, lo) pair.
-  const U m = Ops::u_and(kbits, Ops::u_set(511));
-  const U row_s = Ops::template u_shl<1>(m);
-  const U row_c = Ops::u_sub(Ops::u_set(1024), row_s);
-  const double* table = &kSinTable[0][0];
+  // 2. Row m of the table.
   V s_hi, s_lo, c_hi, c_lo;
-  Ops::gather_pair(table, row_s, &s_hi, &s_lo);
-  Ops::gather_pair(table, row_c, &c_hi, &c_lo);
+  Ops::gather_row(&kSinCosTable[0][0], Ops::u_and(kbits, Ops::u_set(511)), &s_hi, &s_lo, &c_hi,
+                  &c_lo);
+  const V s_full = Ops::add(s_hi, s_lo);
+  const V c_full = Ops::add(c_hi, c_lo);
 
   // 4. sin(m u + r) and cos(m u + r).
   const Split<Ops> rh_split = split27<Ops>(rh);
-  const Bounded<Ops> sin_a =
-      combine<Ops>(s_hi, s_lo, c_hi, c_lo, rh, rh_split, rl, sin_corr, cos_corr);
-  const Bounded<Ops> cos_a = combine<Ops>(c_hi, c_lo, Ops::xor_(s_hi, sign_bit),
-                                     Ops::xor_(s_lo, sign_bit), rh, rh_split, rl, sin_corr,
-                                     cos_corr);
+  const DD<Ops> sin_a = combine<Ops, false>(s_hi, s_lo, s_full, c_hi, c_lo, c_full, rh,
+                                            rh_split, rl, sin_corr, cos_corr);
+  const DD<Ops> cos_a = combine<Ops, true>(c_hi, c_lo, c_full, s_hi, s_lo, s_full, rh, rh_split,
+                                           rl, sin_corr, cos_corr);
 
-  // 5. Rounding test; the absolute term covers the reduction error, doubled
-  // for what it feeds through the table values and the polynomials (none when
-  // k = 0, where r = |x| exactly).
-  const V err_abs = Ops::mul(Ops::min(kd, Ops::set(1.0)), Ops::add(err_red, err_red));
-  V ok_s, ok_c;
-  const V rs = round_checked<Ops>(sin_a, Ops::add(sin_a.err, err_abs), &ok_s);
-  const V rc = round_checked<Ops>(cos_a, Ops::add(cos_a.err, err_abs), &ok_c);
+  // 5. Rounding test.
+  const V abs_rh = Ops::abs(rh);
+  const V seven = Ops::set(0x1.cp-70), four = Ops::set(0x1p-70);  // 7 and 4 times 2^-72
+  const V err_s = Ops::add(Ops::add(Ops::mul(s_hi, seven), Ops::mul(Ops::mul(c_hi, abs_rh), four)), red.err);
+  const V err_c = Ops::add(Ops::add(Ops::mul(c_hi, seven), Ops::mul(Ops::mul(s_hi, abs_rh), four)), red.err);
+  V ok = Ops::and_(rounding_certain<Ops>(sin_a, err_s), rounding_certain<Ops>(cos_a, err_c));
+  if constexpr (!kShort) ok = Ops::and_(ok, in_range);
 
-  // Quadrant Q = bits 9 and 10 of k: sin x = (rs, rc, -rs, -rc)[Q] and
-  // cos x = (rc, -rs, -rc, rs)[Q]; then sin takes the sign of x.
-  const V swap = Ops::from_bits(
-      Ops::u_sub(Ops::u_set(0), Ops::template u_shr<9>(Ops::u_and(kbits, Ops::u_set(512)))));
-  const V neg_s = Ops::from_bits(Ops::template u_shl<53>(Ops::u_and(kbits, Ops::u_set(1024))));
-  const V neg_c = Ops::from_bits(
-      Ops::template u_shl<53>(Ops::u_and(Ops::u_add(kbits, Ops::u_set(512)), Ops::u_set(1024))));
-  const V x_sign = Ops::and_(x, sign_bit);
-  *s = Ops::xor_(Ops::xor_(Ops::select(swap, rc, rs), neg_s), x_sign);
-  *c = Ops::xor_(Ops::select(swap, rs, rc), neg_c);
-  return Ops::movemask(Ops::and_(Ops::and_(ok_s, ok_c), in_range));
+  // Quadrant Q = bits 9 and 10 of k: sin x = (sa, ca, -sa, -ca)[Q] and
+  // cos x = (ca, -sa, -ca, sa)[Q]; then sin takes the sign of x. select()
+  // reads the top bit of its mask only.
+  const V swap = Ops::from_bits(Ops::template u_shl<54>(kbits));  // bit 9 on top
+  const V sign_bit = Ops::set(-0.0);
+  const V neg_s = Ops::and_(Ops::from_bits(Ops::template u_shl<53>(kbits)), sign_bit);
+  const V neg_c = Ops::and_(
+      Ops::from_bits(Ops::template u_shl<53>(Ops::u_add(kbits, Ops::u_set(512)))), sign_bit);
+  V sin_x = Ops::xor_(Ops::select(swap, cos_a.hi, sin_a.hi), neg_s);
+  if constexpr (!kShort) sin_x = Ops::xor_(sin_x, Ops::and_(x, sign_bit));
+  *s = sin_x;
+  *c = Ops::xor_(Ops::select(swap, sin_a.hi, cos_a.hi), neg_c);
+  return Ops::movemask(ok);
 }
 
 }  // namespace fourier_math
