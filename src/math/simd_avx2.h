@@ -51,16 +51,24 @@ struct Avx2Ops {
   static FOURIER_INLINE V select(V mask, V a, V b) { return _mm256_blendv_pd(b, a, mask); }
   static FOURIER_INLINE int movemask(V mask) { return _mm256_movemask_pd(mask); }
 
-  // The four doubles of row idx of a table with 4-double rows: one 32-byte
-  // load per lane and a 4x4 transpose, cheaper than hardware gathers on
-  // current cores. The indices are small (below 2^11).
-  static FOURIER_INLINE void gather_row(const double* table, U idx, V* r0, V* r1, V* r2, V* r3) {
-    const __m128i lo = _mm256_castsi256_si128(idx);
-    const __m128i hi = _mm256_extracti128_si256(idx, 1);
-    const V a = _mm256_loadu_pd(table + 4 * _mm_cvtsi128_si32(lo));
-    const V b = _mm256_loadu_pd(table + 4 * _mm_extract_epi32(lo, 2));
-    const V c = _mm256_loadu_pd(table + 4 * _mm_cvtsi128_si32(hi));
-    const V d = _mm256_loadu_pd(table + 4 * _mm_extract_epi32(hi, 2));
+  // The four doubles at table[offset ... offset + 3] of each lane: one
+  // 32-byte load per lane and a 4x4 transpose, cheaper than hardware gathers
+  // on current cores. The offsets are small (below 2^11).
+  static FOURIER_INLINE void gather_row(const double* table, U offset, V* r0, V* r1, V* r2,
+                                        V* r3) {
+    const __m128i lo = _mm256_castsi256_si128(offset);
+    const __m128i hi = _mm256_extracti128_si256(offset, 1);
+#if defined(__x86_64__)
+    const V a = _mm256_loadu_pd(table + _mm_cvtsi128_si64(lo));
+    const V b = _mm256_loadu_pd(table + _mm_extract_epi64(lo, 1));
+    const V c = _mm256_loadu_pd(table + _mm_cvtsi128_si64(hi));
+    const V d = _mm256_loadu_pd(table + _mm_extract_epi64(hi, 1));
+#else
+    const V a = _mm256_loadu_pd(table + _mm_cvtsi128_si32(lo));
+    const V b = _mm256_loadu_pd(table + _mm_extract_epi32(lo, 2));
+    const V c = _mm256_loadu_pd(table + _mm_cvtsi128_si32(hi));
+    const V d = _mm256_loadu_pd(table + _mm_extract_epi32(hi, 2));
+#endif
     const V ab_lo = _mm256_unpacklo_pd(a, b), ab_hi = _mm256_unpackhi_pd(a, b);
     const V cd_lo = _mm256_unpacklo_pd(c, d), cd_hi = _mm256_unpackhi_pd(c, d);
     *r0 = _mm256_permute2f128_pd(ab_lo, cd_lo, 0x20);

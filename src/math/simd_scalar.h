@@ -58,9 +58,10 @@ struct ScalarOps {
   static FOURIER_INLINE V select(V mask, V a, V b) { return (bits(mask) >> 63) ? a : b; }
   static FOURIER_INLINE int movemask(V mask) { return static_cast<int>(bits(mask) >> 63); }
 
-  // The four doubles of row idx of a table with 4-double rows, one per output.
-  static FOURIER_INLINE void gather_row(const double* table, U idx, V* r0, V* r1, V* r2, V* r3) {
-    const double* row = table + 4 * idx;
+  // The four doubles at table[offset ... offset + 3], one per output.
+  static FOURIER_INLINE void gather_row(const double* table, U offset, V* r0, V* r1, V* r2,
+                                        V* r3) {
+    const double* row = table + offset;
     *r0 = row[0];
     *r1 = row[1];
     *r2 = row[2];

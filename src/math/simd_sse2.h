@@ -54,12 +54,13 @@ struct Sse2Ops {
   }
   static FOURIER_INLINE int movemask(V mask) { return _mm_movemask_pd(mask); }
 
-  // The four doubles of row idx of a table with 4-double rows: two 16-byte
-  // loads per lane and a transpose. The indices are small (below 2^11), so
-  // their low 32 bits are the index.
-  static FOURIER_INLINE void gather_row(const double* table, U idx, V* r0, V* r1, V* r2, V* r3) {
-    const double* row0 = table + 4 * _mm_cvtsi128_si32(idx);
-    const double* row1 = table + 4 * _mm_cvtsi128_si32(_mm_unpackhi_epi64(idx, idx));
+  // The four doubles at table[offset ... offset + 3] of each lane: two
+  // 16-byte loads per lane and a transpose. The offsets are small (below
+  // 2^11), so their low 32 bits are the offset.
+  static FOURIER_INLINE void gather_row(const double* table, U offset, V* r0, V* r1, V* r2,
+                                        V* r3) {
+    const double* row0 = table + _mm_cvtsi128_si32(offset);
+    const double* row1 = table + _mm_cvtsi128_si32(_mm_unpackhi_epi64(offset, offset));
     const V a0 = _mm_loadu_pd(row0), b0 = _mm_loadu_pd(row0 + 2);
     const V a1 = _mm_loadu_pd(row1), b1 = _mm_loadu_pd(row1 + 2);
     *r0 = _mm_unpacklo_pd(a0, a1);

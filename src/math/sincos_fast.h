@@ -56,6 +56,17 @@ static FOURIER_INLINE typename Ops::V two_sum(typename Ops::V a, typename Ops::V
   return s;
 }
 
+// a - b = s + e exactly (two_sum of a and -b, without the negation).
+template <class Ops>
+static FOURIER_INLINE typename Ops::V two_diff(typename Ops::V a, typename Ops::V b,
+                                               typename Ops::V* e) {
+  using V = typename Ops::V;
+  const V s = Ops::sub(a, b);
+  const V bb = Ops::sub(s, a);
+  *e = Ops::sub(Ops::sub(a, Ops::sub(s, bb)), Ops::add(b, bb));
+  return s;
+}
+
 // a + b (or a - b when kSubtract) = s + e exactly when |a| >= |b| or a = 0
 // (Dekker's fast two-sum).
 template <class Ops, bool kSubtract = false>
@@ -146,7 +157,7 @@ static FOURIER_INLINE Reduced<Ops> reduce_short(typename Ops::V ax, typename Ops
   const V h2 = Ops::mul(kd, Ops::set(kShortUnit2));
   const V h3 = Ops::mul(kd, Ops::set(kShortUnit3));
   V eb;
-  const V b = two_sum<Ops>(Ops::sub(ax, h1), Ops::sub(Ops::set(0.0), h2), &eb);
+  const V b = two_diff<Ops>(Ops::sub(ax, h1), h2, &eb);
   Reduced<Ops> r;
   r.rh = two_sum<Ops>(b, Ops::sub(eb, h3), &r.rl);
   r.err = Ops::mul(Ops::min(kd, Ops::set(1.0)), Ops::set(0x1p-94));
@@ -166,8 +177,8 @@ static FOURIER_INLINE Reduced<Ops> reduce_long(typename Ops::V ax, typename Ops:
   const V h2 = two_prod<Ops>(kd, Ops::set(kUnit2), &l2);
   const V h3 = Ops::mul(kd, Ops::set(kUnit3));
   V ea, eb;
-  const V a = two_sum<Ops>(Ops::sub(ax, h1), Ops::sub(Ops::set(0.0), l1), &ea);
-  const V b = two_sum<Ops>(a, Ops::sub(Ops::set(0.0), h2), &eb);
+  const V a = two_diff<Ops>(Ops::sub(ax, h1), l1, &ea);
+  const V b = two_diff<Ops>(a, h2, &eb);
   Reduced<Ops> r;
   r.rh = two_sum<Ops>(b, Ops::sub(Ops::sub(Ops::add(ea, eb), l2), h3), &r.rl);
   r.err = Ops::mul(Ops::min(kd, Ops::set(1.0)), Ops::set(0x1p-112));
@@ -288,8 +299,9 @@ static FOURIER_INLINE int sincos_fast(typename Ops::V x, typename Ops::V* s,
 
   // 2. Row m of the table.
   V s_hi, s_lo, c_hi, c_lo;
-  Ops::gather_row(&kSinCosTable[0][0], Ops::u_and(kbits, Ops::u_set(511)), &s_hi, &s_lo, &c_hi,
-                  &c_lo);
+  Ops::gather_row(&kSinCosTable[0][0],
+                  Ops::template u_shl<2>(Ops::u_and(kbits, Ops::u_set(511))), &s_hi, &s_lo,
+                  &c_hi, &c_lo);
   const V s_full = Ops::add(s_hi, s_lo);
   const V c_full = Ops::add(c_hi, c_lo);
 
