@@ -24,7 +24,7 @@
 #include "variants_under_test.h"
 
 #if defined(FOURIER_HAVE_X86_VARIANTS)
-#include "extreme_avx2.h"
+#include "avx2_lanes.h"
 #include "math/simd_sse2.h"
 #endif
 
@@ -177,7 +177,7 @@ std::vector<NamedRange> ranges() {
   std::vector<NamedRange> r = {{"scalar", range_scalar}};
 #if defined(FOURIER_HAVE_X86_VARIANTS)
   r.push_back({"sse2", range_sse2});
-  if (under_test::cpu_has_avx2()) r.push_back({"avx2", extreme::analyse_range_avx2});
+  if (under_test::cpu_has_avx2()) r.push_back({"avx2", avx2_lanes::analyse_range_avx2});
 #endif
   return r;
 }
@@ -284,7 +284,7 @@ TEST(ExtremeSizes, KernelAtTopOfAngleRange) {
     if (under_test::cpu_has_avx2()) {
       double in[4] = {other, other, other, other}, s[4], c[4];
       in[k % 4] = x;
-      const int mask = extreme::sincos_fast_avx2(in, s, c);
+      const int mask = avx2_lanes::sincos_fast_avx2(in, s, c);
       const bool lane_done = (mask >> (k % 4)) & 1;
       if (lane_done != (done != 0) ||
           (done && (!reference::same(s[k % 4], fs) || !reference::same(c[k % 4], fc))))

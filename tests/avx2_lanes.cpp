@@ -1,12 +1,12 @@
-// The AVX2 pieces of the extreme-size tests, compiled with -mavx2 -mfma like
-// the library's AVX2 variant; called only when the CPU has both.
-#include "extreme_avx2.h"
+// The analysis loop and the kernel's fast path on AVX2 lanes, compiled with
+// -mavx2 -mfma like the library's AVX2 variant; call only when the CPU has both.
+#include "avx2_lanes.h"
 
 #include "analysis/analyse.h"
 #include "math/simd_avx2.h"
 #include "math/sincos_fast.h"
 
-namespace extreme {
+namespace avx2_lanes {
 
 void analyse_range_avx2(const double* samples, std::int32_t sample_count, std::int32_t first,
                         std::int32_t limit, double* sines, double* cosines, double* amplitudes) {
@@ -23,4 +23,4 @@ int sincos_fast_avx2(const double x[4], double s[4], double c[4]) {
   return done;
 }
 
-}  // namespace extreme
+}  // namespace avx2_lanes
