@@ -13,10 +13,9 @@
 #include "analysis/variants.h"
 #include "fourier.h"
 #include "reference.h"
+#include "variants_under_test.h"
 
 namespace {
-
-using fourier_analysis::Variant;
 
 constexpr double kCanary = -12345.678;  // what the caller left in the arrays
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -28,27 +27,8 @@ struct Outputs {
   std::vector<double> sines, cosines, amplitudes;
 };
 
-// Every variant the tests can run on this CPU, and fourier() itself.
-struct NamedVariant {
-  std::string name;
-  Variant run;
-};
-
-void run_exported(const double* samples, std::int32_t n, std::int32_t limit, double* s, double* c,
-                  double* a) {
-  ASSERT_EQ(fourier(samples, s, c, a, nullptr, n, limit), limit);
-}
-
-bool cpu_has_avx2() { return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"); }
-
-std::vector<NamedVariant> variants() {
-  std::vector<NamedVariant> v = {{"fourier", run_exported}, {"scalar", fourier_analysis::analyse_scalar}};
-#if defined(FOURIER_HAVE_X86_VARIANTS)
-  v.push_back({"sse2", fourier_analysis::analyse_sse2});
-  if (cpu_has_avx2()) v.push_back({"avx2", fourier_analysis::analyse_avx2});
-#endif
-  return v;
-}
+using under_test::NamedVariant;
+using under_test::variants;
 
 // Compares every written slot 1 ... limit - 1 with the reference bit for bit,
 // and checks index 0 and the slots past the limit still hold the canary.

@@ -38,23 +38,28 @@ std::int32_t fourier(const double* samples, double* sines, double* cosines, doub
                      std::int32_t sample_count, std::int32_t harmonic_limit) {
   std::int32_t i = 1;
   if (harmonic_limit <= 1) return 1;
-  const double n = static_cast<double>(sample_count);
-  for (; i < harmonic_limit; ++i) {
-    sines[i] = 0.0;
-    cosines[i] = 0.0;
-    if (sample_count > 0) {
-      const double w = static_cast<double>(i) * 6.28;
-      for (std::int32_t j = 0; j < sample_count; ++j) {
-        const double x = (static_cast<double>(j) * w) / n;
-        sines[i] = sin(x) * samples[j] + sines[i];
-        cosines[i] = cos(x) * samples[j] + cosines[i];
-      }
-    }
-    sines[i] = (sines[i] * 2.0) / n;
-    cosines[i] = (2.0 * cosines[i]) / n;
-    amplitudes[i] = std::sqrt(sines[i] * sines[i] + cosines[i] * cosines[i]);
-  }
+  for (; i < harmonic_limit; ++i)
+    harmonic(samples, sample_count, i, &sines[i], &cosines[i], &amplitudes[i]);
   return i;
+}
+
+void harmonic(const double* samples, std::int32_t sample_count, std::int32_t i, double* sine,
+              double* cosine, double* amplitude) {
+  const double n = static_cast<double>(sample_count);
+  double s = 0.0, c = 0.0;
+  if (sample_count > 0) {
+    const double w = static_cast<double>(i) * 6.28;
+    for (std::int32_t j = 0; j < sample_count; ++j) {
+      const double x = (static_cast<double>(j) * w) / n;
+      s = sin(x) * samples[j] + s;
+      c = cos(x) * samples[j] + c;
+    }
+  }
+  s = (s * 2.0) / n;
+  c = (2.0 * c) / n;
+  *sine = s;
+  *cosine = c;
+  *amplitude = std::sqrt(s * s + c * c);
 }
 
 double multiple_of_pi(double k, double d) {

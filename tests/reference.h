@@ -19,6 +19,11 @@ double cos(double x);
 std::int32_t fourier(const double* samples, double* sines, double* cosines, double* amplitudes,
                      std::int32_t sample_count, std::int32_t harmonic_limit);
 
+// Harmonic i alone, in the same order: *sine, *cosine and *amplitude are what
+// fourier() stores at index i.
+void harmonic(const double* samples, std::int32_t sample_count, std::int32_t i, double* sine,
+              double* cosine, double* amplitude);
+
 // The nearest double to k * pi / d (k may be huge; computed with enough bits).
 double multiple_of_pi(double k, double d);
 

@@ -1,0 +1,101 @@
+// libFuzzer target for the sine/cosine kernel: the first 8 bytes are a
+// double x (any bit pattern), the next 24 up to three more inputs y, z, t
+// (missing ones are derived from x). Checked:
+//  - sincos(x) and sincos_accurate(x) are MPFR's correctly rounded values
+//    (NaN for NaN and infinities), and the accurate path settles x on its
+//    own error bound;
+//  - the scalar fast path, where it reports a lane final, has those values;
+//  - every SSE2 and AVX2 lane gives the scalar fast path's mask bit and bits
+//    for its own input, x sitting in each lane in turn.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "math/simd_scalar.h"
+#include "math/sincos.h"
+#include "reference.h"
+
+#if defined(__i386__) || defined(__x86_64__)
+#include "avx2_lanes.h"
+#include "math/simd_sse2.h"
+#define FOURIER_FUZZ_X86 1
+#endif
+
+namespace {
+
+using fourier_math::ScalarOps;
+
+[[noreturn]] void fail(const char* what, double x, double got, double want) {
+  std::fprintf(stderr, "fuzz_kernel: %s for x = %a: %a, want %a\n", what, x, got, want);
+  __builtin_trap();
+}
+
+struct Fast {
+  bool done;
+  double s, c;
+};
+
+Fast scalar_fast(double x) {
+  Fast f;
+  f.done = fourier_math::sincos_fast<ScalarOps>(x, &f.s, &f.c) != 0;
+  return f;
+}
+
+// The lane results of one vector call against the scalar fast path.
+void check_lanes(const char* what, const double* in, int lanes, int mask, const double* s,
+                 const double* c) {
+  for (int k = 0; k < lanes; ++k) {
+    const Fast f = scalar_fast(in[k]);
+    if (((mask >> k) & 1) != static_cast<int>(f.done)) fail(what, in[k], (mask >> k) & 1, f.done);
+    if (f.done && !reference::same(s[k], f.s)) fail(what, in[k], s[k], f.s);
+    if (f.done && !reference::same(c[k], f.c)) fail(what, in[k], c[k], f.c);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 8) return 0;
+  double in[4];
+  std::memcpy(&in[0], data, 8);
+  const double x = in[0];
+  for (int k = 1; k < 4; ++k) {
+    if (size >= 8 * static_cast<std::size_t>(k + 1))
+      std::memcpy(&in[k], data + 8 * k, 8);
+    else
+      in[k] = k == 1 ? -x : k == 2 ? x * 0.5 : x + 1.0;
+  }
+
+  const double want_s = reference::sin(x), want_c = reference::cos(x);
+  const fourier_math::SinCos got = fourier_math::sincos(x);
+  if (!reference::same(got.sin, want_s)) fail("sin", x, got.sin, want_s);
+  if (!reference::same(got.cos, want_c)) fail("cos", x, got.cos, want_c);
+  fourier_math::SinCos acc;
+  const bool settled = fourier_math::sincos_accurate(x, &acc);
+  if (!reference::same(acc.sin, want_s)) fail("accurate sin", x, acc.sin, want_s);
+  if (!reference::same(acc.cos, want_c)) fail("accurate cos", x, acc.cos, want_c);
+  if (!settled) fail("accurate path undecided", x, acc.sin, want_s);
+  const Fast f = scalar_fast(x);
+  if (f.done && !reference::same(f.s, want_s)) fail("fast sin", x, f.s, want_s);
+  if (f.done && !reference::same(f.c, want_c)) fail("fast cos", x, f.c, want_c);
+
+#if defined(FOURIER_FUZZ_X86)
+  for (int rot = 0; rot < 4; ++rot) {
+    double lanes[4], s[4], c[4];
+    for (int k = 0; k < 4; ++k) lanes[k] = in[(k + rot) % 4];
+    {
+      using Ops = fourier_math::Sse2Ops;
+      Ops::V vs, vc;
+      const int mask = fourier_math::sincos_fast<Ops>(Ops::load(lanes), &vs, &vc);
+      Ops::store(s, vs);
+      Ops::store(c, vc);
+      check_lanes("sse2 lane", lanes, 2, mask, s, c);
+    }
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) {
+      const int mask = avx2_lanes::sincos_fast_avx2(lanes, s, c);
+      check_lanes("avx2 lane", lanes, 4, mask, s, c);
+    }
+  }
+#endif
+  return 0;
+}
