@@ -7,7 +7,7 @@
 
 namespace avx2_lanes {
 
-// Harmonics first ... limit - 1 with the AVX2 lanes, the rest scalar.
+// Harmonics first ... limit - 1 with the AVX2 lanes.
 void analyse_range_avx2(const double* samples, std::int32_t sample_count, std::int32_t first,
                         std::int32_t limit, double* sines, double* cosines, double* amplitudes);
 

@@ -131,13 +131,13 @@ static FOURIER_INLINE void analyse_lanes(const double* samples, std::int32_t sam
   }
 }
 
-// Harmonics 1 ... limit - 1, Ops::kLanes at a time.
+// Harmonics first ... limit - 1 (first >= 1), Ops::kLanes at a time.
 template <class Ops>
 static FOURIER_INLINE void analyse_range(const double* samples, std::int32_t sample_count,
-                                         std::int32_t limit, double* sines, double* cosines,
-                                         double* amplitudes) {
+                                         std::int32_t first, std::int32_t limit, double* sines,
+                                         double* cosines, double* amplitudes) {
   const double n = static_cast<double>(sample_count);
-  for (std::int32_t i = 1; i < limit; i += Ops::kLanes) {
+  for (std::int32_t i = first; i < limit; i += Ops::kLanes) {
     analyse_lanes<Ops>(samples, sample_count, n, i, limit, sines, cosines, amplitudes);
     if (limit - i <= Ops::kLanes) break;  // i + kLanes could overflow
   }

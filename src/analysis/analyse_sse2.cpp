@@ -7,7 +7,7 @@ namespace fourier_analysis {
 
 void analyse_sse2(const double* samples, std::int32_t sample_count, std::int32_t harmonic_limit,
                 double* sines, double* cosines, double* amplitudes) {
-  analyse_range<fourier_math::Sse2Ops>(samples, sample_count, harmonic_limit, sines, cosines,
+  analyse_range<fourier_math::Sse2Ops>(samples, sample_count, 1, harmonic_limit, sines, cosines,
                                        amplitudes);
 }
 

@@ -15,7 +15,7 @@ namespace fourier_analysis {
 
 void analyse_scalar(const double* samples, std::int32_t sample_count, std::int32_t harmonic_limit,
                     double* sines, double* cosines, double* amplitudes) {
-  analyse_range<fourier_math::ScalarOps>(samples, sample_count, harmonic_limit, sines, cosines,
+  analyse_range<fourier_math::ScalarOps>(samples, sample_count, 1, harmonic_limit, sines, cosines,
                                          amplitudes);
 }
 
@@ -44,7 +44,7 @@ constexpr std::int64_t kDispatchTerms = std::int64_t{1} << 15;
 
 Variant choose_variant(std::int32_t sample_count, std::int32_t harmonic_limit) {
 #if defined(FOURIER_HAVE_X86_VARIANTS)
-  const std::int64_t terms = std::int64_t{sample_count} * (harmonic_limit - 1);
+  const std::int64_t terms = std::int64_t{sample_count} * (std::int64_t{harmonic_limit} - 1);
   if (terms >= kDispatchTerms && cpu_has_avx2_fma()) return analyse_avx2;
   return analyse_sse2;
 #else
