@@ -141,6 +141,13 @@ void check_hard_cases(const char* file, bool cosine) {
 TEST(Kernel, HardCasesForSine) { check_hard_cases("hard_sin.txt", false); }
 TEST(Kernel, HardCasesForCosine) { check_hard_cases("hard_cos.txt", true); }
 
+// The analysis angles x = (j * (i * 6.28)) / N whose sine or cosine lies
+// closest to a midpoint, found by tools/search_hard_angles.cpp.
+TEST(Kernel, HardestAnalysisAngles) {
+  check_hard_cases("hard_analysis_sin.txt", false);
+  check_hard_cases("hard_analysis_cos.txt", true);
+}
+
 TEST(Kernel, SpecialValues) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
