@@ -38,8 +38,15 @@
  *   N <  0: every coefficient is -0.0 and every amplitude +0.0.
  *   A NaN sample makes every output NaN. An infinite samples[0] with finite
  *   others gives NaN sines (inf * sin 0), infinite cosines, NaN amplitudes.
- * The call assumes the default floating-point environment (round to nearest,
- * no flush-to-zero, exceptions masked) and neither sets nor restores it.
+ * The call computes in the caller's floating-point environment and neither
+ * sets nor restores it; only the sticky exception flags change (inexact
+ * always, invalid when N == 0). The results above assume the default
+ * environment: round to nearest, flush-to-zero and denormals-are-zero off,
+ * exceptions masked. Under another rounding mode the call still returns
+ * normally and writes only slots 1 ... L-1, but every operation, sine and
+ * cosine included, rounds in the host's direction, so the low bits differ.
+ * With flush-to-zero or denormals-are-zero, values below 2.2e-308 become 0.
+ * On x86 all arithmetic is SSE2: the x87 precision control has no effect.
  *
  * The function keeps no state: any number of threads may call it at once as
  * long as no call writes an array that another call reads or writes.
