@@ -4,19 +4,20 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "math/sincos.h"
+#include "distributions.h"
 #include "reference.h"
 
 namespace {
 
 using fourier_math::ScalarOps;
 using fourier_math::SinCos;
+using distributions::uniform;
 
 struct Tally {
   long inputs = 0;
@@ -49,40 +50,8 @@ void report(const char* what, const Tally& t) {
   EXPECT_EQ(t.mismatches, 0) << what;
 }
 
-struct Distribution {
-  const char* name;
-  std::function<double(std::mt19937_64&)> draw;
-};
-
-// The angles the analysis forms: x = (j * (i * 6.28)) / N, 0 <= j < N.
-double analysis_angle(std::mt19937_64& g) {
-  const std::int32_t n = static_cast<std::int32_t>(1 + g() % (1u << (1 + g() % 31)));
-  const std::int32_t i = static_cast<std::int32_t>(1 + g() % (1u << (g() % 31)));
-  const std::int32_t j = static_cast<std::int32_t>(g() % static_cast<std::uint64_t>(n));
-  return (static_cast<double>(j) * (static_cast<double>(i) * 6.28)) / static_cast<double>(n);
-}
-
-double uniform(std::mt19937_64& g, double hi) {
-  return std::uniform_real_distribution<double>(0.0, hi)(g);
-}
-
-// Uniform over the exponents of [2^-1074, 2^35) and then over the mantissa.
-double log_uniform(std::mt19937_64& g) {
-  const int e = static_cast<int>(g() % (35 + 1074)) - 1074;
-  return std::ldexp(1.0 + std::ldexp(static_cast<double>(g() >> 12), -52), e);
-}
-
-const Distribution kDistributions[] = {
-    {"uniform [0, pi/4]", [](std::mt19937_64& g) { return uniform(g, M_PI / 4); }},
-    {"uniform [0, 8]", [](std::mt19937_64& g) { return uniform(g, 8.0); }},
-    {"uniform [0, 6500]", [](std::mt19937_64& g) { return uniform(g, 6500.0); }},
-    {"uniform [0, 2^35]", [](std::mt19937_64& g) { return uniform(g, 0x1p35); }},
-    {"log-uniform", log_uniform},
-    {"analysis angles", analysis_angle},
-};
-
 TEST(Kernel, RandomInputsMatchMpfr) {
-  for (const Distribution& d : kDistributions) {
+  for (const distributions::Distribution& d : distributions::kDistributions) {
     std::mt19937_64 g(20261222);
     Tally t;
     for (int k = 0; k < 100000; ++k) check(d.draw(g), &t);

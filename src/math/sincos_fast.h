@@ -6,7 +6,7 @@
 //     double-double rh + rl with an absolute error below 2^-95 when
 //     |x| < 2^15 (three-part Cody-Waite with exact products) and below 2^-113
 //     up to 2^35 (error-free products); exact when k = 0.
-//     |r| <= 0.5014 u < 2^-9.34.
+//     |r| <= 0.5017 u < 2^-9.34.
 //  2. Table. k = 512 Q + m (mod 2048) with Q the quadrant and 0 <= m < 512;
 //     S = sin(m u) and C = cos(m u) come from row m of kSinCosTable as pairs
 //     accurate to 2^-80 relative, whose high parts have 26 bits.
@@ -202,7 +202,7 @@ struct DD {
 //   a_full cos_corr          4.35 a: |cos_corr| <= 2^-19.69, relative error
 //                            5 * 2^-53, and the roundings of a_full and of
 //                            the product;
-//   b_full sin_corr          2.46 |b r|: |sin_corr| <= 2^-21.28 |r|, relative
+//   b_full sin_corr          2.46 |b r|: |sin_corr| <= 2^-21.27 |r|, relative
 //                            error 10 * 2^-53, two roundings;
 //   the low-part additions   0.65 a + 0.66 |b r|;
 //   the table (2^-80), the omitted b_lo rl and Taylor terms: below 0.05.
@@ -244,10 +244,18 @@ static FOURIER_INLINE typename Ops::V rounding_certain(DD<Ops> y, typename Ops::
   return Ops::eq(down, up);
 }
 
+// Sees the fast path's values before their rounding: a test can pass its own
+// Probe to measure the error against its bound. The default does nothing.
+struct NoProbe {
+  template <class Ops>
+  static FOURIER_INLINE void record(typename Ops::U, DD<Ops>, typename Ops::V, DD<Ops>,
+                                    typename Ops::V) {}
+};
+
 // sin x and cos x for every lane of x. Returns a bit mask (bit i for lane i)
 // of the lanes whose results are final: correctly rounded to nearest. The
 // other lanes of *s and *c hold unspecified values.
-template <class Ops, Arguments kArgs = Arguments::kAny>
+template <class Ops, Arguments kArgs = Arguments::kAny, class Probe = NoProbe>
 static FOURIER_INLINE int sincos_fast(typename Ops::V x, typename Ops::V* s,
                                       typename Ops::V* c) {
   using V = typename Ops::V;
@@ -267,8 +275,9 @@ static FOURIER_INLINE int sincos_fast(typename Ops::V x, typename Ops::V* s,
 
   // 1. k = round(|x| / u). Adding 1.5 * 2^52 rounds |x|/u (< 2^44) to an
   // integer and leaves k + 2^51 in the low mantissa bits; k may be off by one
-  // from the nearest when |x|/u is within 2^-9.6 of a half, hence
-  // |r| <= (0.5 + 2^-9.6) u.
+  // from the nearest when |x|/u is within 2^-9.2 of a half (the rounding of
+  // the product and the error of kInvUnit, at |x| near 2^35), hence
+  // |r| <= (0.5 + 2^-9.2) u = 0.5017 u.
   const V shifter = Ops::set(0x1.8p52);
   const V big = Ops::add(Ops::mul(ax, Ops::set(kInvUnit)), shifter);
   const V kd = Ops::sub(big, shifter);
@@ -317,6 +326,7 @@ static FOURIER_INLINE int sincos_fast(typename Ops::V x, typename Ops::V* s,
   const V seven = Ops::set(0x1.cp-70), four = Ops::set(0x1p-70);  // 7 and 4 times 2^-72
   const V err_s = Ops::add(Ops::add(Ops::mul(s_hi, seven), Ops::mul(Ops::mul(c_hi, abs_rh), four)), red.err);
   const V err_c = Ops::add(Ops::add(Ops::mul(c_hi, seven), Ops::mul(Ops::mul(s_hi, abs_rh), four)), red.err);
+  Probe::template record<Ops>(kbits, sin_a, err_s, cos_a, err_c);
   V ok = Ops::and_(rounding_certain<Ops>(sin_a, err_s), rounding_certain<Ops>(cos_a, err_c));
   if constexpr (!kShort) ok = Ops::and_(ok, in_range);
 
