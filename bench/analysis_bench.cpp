@@ -6,7 +6,8 @@
 // of the 3 (L - 1) outputs whose bits differ from analyse_scalar's (zero for
 // this library's variants, which are checked: a variant that differs is
 // reported as an error instead of timed). fourier() is labelled with the
-// variant it dispatches to.
+// variant it dispatches to. The whatif/ benchmarks time the experiments of
+// whatif.h on the same shapes.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -20,6 +21,9 @@
 #include "analysis/variants.h"
 #include "baselines.h"
 #include "fourier.h"
+#if defined(FOURIER_BENCH_WHATIF)
+#include "whatif.h"
+#endif
 
 namespace {
 
@@ -52,6 +56,7 @@ void run_fourier(const double* samples, std::int32_t n, std::int32_t limit, doub
 }
 
 struct Impl {
+  const char* group;  // "analysis", or "whatif" for the experiments of whatif.h
   const char* name;
   Variant run;
   bool exact;  // must give analyse_scalar's bits
@@ -59,16 +64,23 @@ struct Impl {
 };
 
 const Impl kImpls[] = {
-    {"plain_glibc", plain_glibc_analysis, false, false},
+    {"analysis", "plain_glibc", plain_glibc_analysis, false, false},
 #if defined(FOURIER_BENCH_LIBMVEC)
-    {"libmvec", libmvec_analysis, false, true},
+    {"analysis", "libmvec", libmvec_analysis, false, true},
 #endif
-    {"scalar", fourier_analysis::analyse_scalar, true, false},
+    {"analysis", "scalar", fourier_analysis::analyse_scalar, true, false},
 #if defined(FOURIER_HAVE_X86_VARIANTS)
-    {"sse2", fourier_analysis::analyse_sse2, true, false},
-    {"avx2", fourier_analysis::analyse_avx2, true, true},
+    {"analysis", "sse2", fourier_analysis::analyse_sse2, true, false},
+    {"analysis", "avx2", fourier_analysis::analyse_avx2, true, true},
 #endif
-    {"fourier", run_fourier, true, false},
+    {"analysis", "fourier", run_fourier, true, false},
+#if defined(FOURIER_BENCH_WHATIF)
+    {"whatif", "sse2_x2", whatif_sse2_x2, true, false},
+    {"whatif", "sse2_x4", whatif_sse2_x4, true, false},
+    {"whatif", "avx2_sched", whatif_avx2_sched, true, true},
+    {"whatif", "avx2_x2", whatif_avx2_x2, true, true},
+    {"whatif", "avx2_x3", whatif_avx2_x3, true, true},
+#endif
 };
 
 // analyse_scalar's outputs for a shape, computed once.
@@ -131,7 +143,7 @@ int main(int argc, char** argv) {
   for (const Shape& shape : kShapes) {
     for (const Impl& impl : kImpls) {
       if (impl.needs_avx2 && !avx2) continue;
-      const std::string name = std::string("analysis/") + impl.name + "/" +
+      const std::string name = std::string(impl.group) + "/" + impl.name + "/" +
                                std::to_string(shape.n) + "/" + std::to_string(shape.limit);
       benchmark::RegisterBenchmark(name.c_str(), run_analysis, impl, shape);
     }

@@ -1,6 +1,7 @@
 // Runs one variant of the analysis on one shape, for profilers:
 //   analysis_once VARIANT N L [CALLS]
-// VARIANT is scalar, sse2, avx2 or fourier. Also prints how many terms the
+// VARIANT is scalar, sse2, avx2 or fourier, or one of the experiments of
+// whatif.h (sse2_x2, sse2_x4, avx2_sched, avx2_x2, avx2_x3). Also prints how many terms the
 // fast path leaves to the accurate path (the same lanes fail in every
 // variant), counted with the scalar fast path outside the profiled calls.
 #include <cstdint>
@@ -14,6 +15,9 @@
 #include "fourier.h"
 #include "math/simd_scalar.h"
 #include "math/sincos_fast.h"
+#if defined(FOURIER_BENCH_WHATIF)
+#include "whatif.h"
+#endif
 
 namespace {
 
@@ -41,7 +45,7 @@ std::int64_t accurate_terms(std::int32_t n, std::int32_t limit) {
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fprintf(stderr, "usage: %s scalar|sse2|avx2|fourier N L [CALLS]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s VARIANT N L [CALLS]\n", argv[0]);
     return 2;
   }
   fourier_analysis::Variant run = nullptr;
@@ -51,6 +55,13 @@ int main(int argc, char** argv) {
   if (!std::strcmp(argv[1], "avx2")) run = fourier_analysis::analyse_avx2;
 #endif
   if (!std::strcmp(argv[1], "fourier")) run = run_fourier;
+#if defined(FOURIER_BENCH_WHATIF)
+  if (!std::strcmp(argv[1], "sse2_x2")) run = whatif_sse2_x2;
+  if (!std::strcmp(argv[1], "sse2_x4")) run = whatif_sse2_x4;
+  if (!std::strcmp(argv[1], "avx2_sched")) run = whatif_avx2_sched;
+  if (!std::strcmp(argv[1], "avx2_x2")) run = whatif_avx2_x2;
+  if (!std::strcmp(argv[1], "avx2_x3")) run = whatif_avx2_x3;
+#endif
   if (!run) {
     std::fprintf(stderr, "unknown variant %s\n", argv[1]);
     return 2;

@@ -2,8 +2,8 @@
 // Built with -O3 -ffast-math -mavx2 -mfma -fdisable-tree-sincos: fast-math
 // lets GCC split each sum into four partial sums (another summation order)
 // and use the vector sin and cos that glibc declares under __FAST_MATH__;
-// the disabled pass would otherwise merge sin and cos into a scalar sincos
-// call, which has no vector form here. The results are not those of
+// the disabled pass would otherwise merge sin and cos into one scalar sincos
+// call per term, which GCC does not vectorise. The results are not those of
 // fourier(): libmvec is within 4 ulp per value and the sums are reordered.
 // The sums are kept in locals so that the vectoriser sees a reduction. With
 // the pass disabled GCC also leaves the squares of the amplitude as

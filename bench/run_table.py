@@ -1,0 +1,187 @@
+#!/usr/bin/python3
+"""Builds the benchmarks, runs them and prints the kernel and analysis tables.
+
+    bench/run_table.py [--min-time S] [--repetitions R] [--no-build]
+
+Builds with the `bench` CMake preset (build/bench, Release), runs
+kernel_bench and analysis_bench (Google Benchmark, JSON output), then
+numpy_direct.py with /usr/bin/python3, and prints two tables:
+
+  kernel:   ns per (sin, cos) pair for each kernel, throughput and latency,
+            on angles in analysis order and in random order, and glibc's time
+            divided by the kernel's (above 1: faster than glibc);
+  analysis: ns per term for each shape (N, L) and each implementation, and
+            the plain glibc loop's time divided by each one's (the speed-up).
+
+Every figure is the best of R repetitions (interleaved at random across the
+benchmarks, so that a slow spell of the machine does not hit one column
+alone); all figures of a table come from the same run, and only their ratios
+mean much on a shared machine. The raw JSON is kept in build/bench/results/.
+
+The Windows column (the 32-bit DLL against a plain loop over MinGW's libm in
+the same process under Wine) is not measured yet: see WINDOWS_TODO below.
+"""
+import argparse
+import json
+import os
+import subprocess
+import sys
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+BUILD = ROOT / "build" / "bench"
+RESULTS = BUILD / "results"
+SHAPES = [(4096, 1025), (256, 129), (64, 33), (65536, 16), (16, 4097)]
+ANALYSIS_COLUMNS = ["plain_glibc", "libmvec", "numpy", "scalar", "sse2", "avx2", "fourier"]
+KERNELS = ["glibc", "scalar", "sse2", "avx2", "accurate_only"]
+
+# TODO(windows): time the 32-bit fourier.dll under Wine against a plain loop
+# over MinGW's libm in the same Windows process, same shapes, once the tree
+# has a `win32` preset that builds the DLL: a small host (built by that
+# preset) that loads the DLL, calls fourier() and the plain loop on each
+# shape with QueryPerformanceCounter timing, and prints JSON like
+# numpy_direct.py; this script would build it, run it with `wine` and fill
+# the "wine32" column with plain_mingw / dll.
+WINDOWS_TODO = "TODO: 32-bit DLL under Wine not measured yet (needs the win32 preset)"
+
+
+def run(cmd, **kw):
+    print("+", " ".join(str(c) for c in cmd), file=sys.stderr, flush=True)
+    return subprocess.run(cmd, check=True, **kw)
+
+
+def build():
+    run(["cmake", "--preset", "bench"], cwd=ROOT, stdout=subprocess.DEVNULL)
+    run(["cmake", "--build", "--preset", "bench", "-j", str(os.cpu_count() or 2)], cwd=ROOT,
+        stdout=subprocess.DEVNULL)
+
+
+def run_benchmark(program, min_time, repetitions):
+    out = RESULTS / (program + ".json")
+    # Google Benchmark 1.7 takes the minimum time as plain seconds.
+    run([BUILD / "bench" / program, "--benchmark_format=json",
+         "--benchmark_min_time=%g" % min_time,
+         "--benchmark_repetitions=%d" % repetitions,
+         "--benchmark_enable_random_interleaving=true",
+         "--benchmark_out_format=json", "--benchmark_out=%s" % out],
+        stdout=subprocess.DEVNULL)
+    data = json.loads(out.read_text())
+    best = {}
+    labels = {}
+    for b in data["benchmarks"]:
+        if b.get("run_type") != "iteration":
+            continue
+        if b.get("error_occurred"):
+            sys.exit("%s: %s" % (b["name"], b.get("error_message")))
+        name = b.get("run_name", b["name"])
+        value = b.get("ns_per_pair", b.get("ns_per_term"))
+        best[name] = min(best.get(name, float("inf")), value)
+        if b.get("label"):
+            labels[name] = b["label"]
+        if "accurate_share" in b:
+            labels.setdefault(name + "#accurate", b["accurate_share"])
+    return best, labels, data["context"]
+
+
+def run_numpy(min_time):
+    out = subprocess.run(["/usr/bin/python3", str(ROOT / "bench" / "numpy_direct.py"),
+                          "--min-time", str(min_time)], check=True, capture_output=True,
+                         text=True).stdout
+    (RESULTS / "numpy_direct.json").write_text(out)
+    data = json.loads(out)
+    return {(r["n"], r["limit"]): r["ns_per_term"] for r in data["results"]}, data["numpy_version"]
+
+
+def fmt(v, width, digits=2):
+    return ("%.*f" % (digits, v)).rjust(width) if v is not None else "-".rjust(width)
+
+
+def ratio(a, b):
+    return a / b if a is not None and b else None
+
+
+def kernel_table(best, labels):
+    lines = ["Kernel: ns per (sin, cos) pair (best of the repetitions); "
+             "ratio = glibc's time / this kernel's",
+             "%-15s %-10s %10s %10s %10s %10s" % ("kernel", "mode", "analysis", "ratio",
+                                                 "random", "ratio")]
+    for mode in ("throughput", "latency"):
+        for k in KERNELS:
+            row = []
+            for order in ("analysis", "random"):
+                v = best.get("kernel/%s/%s/%s" % (mode, k, order))
+                g = best.get("kernel/%s/glibc/%s" % (mode, order))
+                row += [v, ratio(g, v) if k != "glibc" else None]
+            if all(x is None for x in row[::2]):
+                continue
+            lines.append("%-15s %-10s %s %s %s %s" % (
+                k, mode, fmt(row[0], 10, 1), fmt(row[1], 10, 3), fmt(row[2], 10, 1),
+                fmt(row[3], 10, 3)))
+    shares = sorted({v for k, v in labels.items() if k.endswith("#accurate")})
+    if shares:
+        lines.append("accurate-path share of these angles: %s" %
+                     ", ".join("%.3g" % s for s in shares))
+    return "\n".join(lines)
+
+
+def analysis_table(best, labels, numpy_ns):
+    head = ["shape"] + ANALYSIS_COLUMNS + ["->"] + \
+        ["x" + c for c in ANALYSIS_COLUMNS if c != "plain_glibc"] + ["wine32"]
+    widths = [12] + [11] * len(ANALYSIS_COLUMNS) + [2] + \
+        [9] * (len(ANALYSIS_COLUMNS) - 1) + [7]
+    lines = ["Analysis: ns per term (best of the repetitions); x<impl> = plain_glibc's "
+             "time / <impl>'s (the speed-up over the plain loop)",
+             " ".join(h.rjust(w) for h, w in zip(head, widths))]
+    for n, limit in SHAPES:
+        ns = {}
+        for c in ANALYSIS_COLUMNS:
+            ns[c] = numpy_ns.get((n, limit)) if c == "numpy" else \
+                best.get("analysis/%s/%d/%d" % (c, n, limit))
+        cells = ["(%d,%d)" % (n, limit)]
+        for c in ANALYSIS_COLUMNS:
+            cell = fmt(ns[c], 0)
+            if c == "fourier":
+                cell += "[%s]" % labels.get("analysis/fourier/%d/%d" % (n, limit), "?")
+            cells.append(cell)
+        cells.append("|")
+        cells += [fmt(ratio(ns["plain_glibc"], ns[c]), 0) for c in ANALYSIS_COLUMNS
+                  if c != "plain_glibc"]
+        cells.append("TODO")
+        lines.append(" ".join(c.rjust(w) for c, w in zip(cells, widths)))
+    lines.append("plain_glibc: glibc sin/cos (one sincos call), -O2 -ffp-contract=off; "
+                 "libmvec: -O3 -ffast-math -mavx2 -mfma (inexact, reordered); numpy: "
+                 "np.sin/np.cos on blocks of angles; scalar/sse2/avx2: the variants; "
+                 "fourier: the exported routine [the variant it dispatched to].")
+    lines.append("wine32: " + WINDOWS_TODO)
+    return "\n".join(lines)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--min-time", type=float, default=0.2,
+                        help="minimum seconds per benchmark and repetition (default 0.2)")
+    parser.add_argument("--repetitions", type=int, default=3,
+                        help="repetitions of every benchmark; the best is shown (default 3)")
+    parser.add_argument("--no-build", action="store_true", help="use the existing build")
+    args = parser.parse_args()
+
+    if not args.no_build:
+        build()
+    RESULTS.mkdir(parents=True, exist_ok=True)
+    kbest, klabels, context = run_benchmark("kernel_bench", args.min_time, args.repetitions)
+    abest, alabels, _ = run_benchmark("analysis_bench", args.min_time, args.repetitions)
+    numpy_ns, numpy_version = run_numpy(max(args.min_time, 0.3))
+
+    print("Host: %d CPUs at %s MHz, load average %s; numpy %s" % (
+        context.get("num_cpus", 0), context.get("mhz_per_cpu", "?"),
+        " ".join("%.1f" % x for x in context.get("load_avg", [])), numpy_version))
+    print("Command: bench/run_table.py --min-time %g --repetitions %d" % (
+        args.min_time, args.repetitions))
+    print()
+    print(kernel_table(kbest, klabels))
+    print()
+    print(analysis_table(abest, alabels, numpy_ns))
+
+
+if __name__ == "__main__":
+    main()
