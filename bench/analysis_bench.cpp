@@ -7,7 +7,7 @@
 // this library's variants, which are checked: a variant that differs is
 // reported as an error instead of timed). fourier() is labelled with the
 // variant it dispatches to. The whatif/ benchmarks time the experiments of
-// whatif.h on the same shapes.
+// whatif.h on the same shapes; dispatch/ times choose_variant alone.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -136,6 +136,19 @@ void run_analysis(benchmark::State& state, Impl impl, Shape shape) {
         fourier_analysis::choose_variant(shape.n, shape.limit)));
 }
 
+// What fourier() pays to choose its variant for a call of this many terms:
+// nothing below the dispatch threshold, CPUID and XGETBV above it.
+void run_dispatch(benchmark::State& state, Shape shape) {
+  for (auto _ : state) {
+    fourier_analysis::Variant v = fourier_analysis::choose_variant(shape.n, shape.limit);
+    benchmark::DoNotOptimize(v);
+  }
+  state.counters["ns_per_call"] = benchmark::Counter(
+      1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.SetLabel(fourier_analysis::variant_name(
+      fourier_analysis::choose_variant(shape.n, shape.limit)));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -148,6 +161,11 @@ int main(int argc, char** argv) {
       benchmark::RegisterBenchmark(name.c_str(), run_analysis, impl, shape);
     }
   }
+  for (const Shape& shape : {Shape{64, 33}, Shape{4096, 1025}})
+    benchmark::RegisterBenchmark(("dispatch/choose_variant/" + std::to_string(shape.n) + "/" +
+                                  std::to_string(shape.limit))
+                                     .c_str(),
+                                 run_dispatch, shape);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

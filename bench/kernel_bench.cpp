@@ -3,7 +3,8 @@
 // Kernels: fourier_math::sincos (scalar, correctly rounded); glibc's sin and
 // cos called side by side (GCC merges the two calls into one sincos call);
 // the SSE2 and AVX2 fast paths with the accurate path per failing lane, as
-// the analysis runs them; and the accurate path alone.
+// the analysis runs them (told that the angles lie in [0, 2^15)); the AVX2
+// what-ifs of wide_ops.h; and the accurate path alone.
 // Angles: "analysis" is x = (j w) / N for j = 0 ... N - 1 with N = 4096 and
 // w = 512 * 6.28, the slowly increasing sequence of one harmonic of the
 // (4096, 1025) shape; "random" is uniform on [0, 6500] in random order.
@@ -77,7 +78,7 @@ double scalar_latency(const double* x, std::size_t n) {
   double carry = 0.0;
   for (std::size_t k = 0; k < n; ++k) {
     const Pair r = kernel(x[k] + carry);
-    carry = (r.sin + r.cos) * kernel_loops::kChainScale;
+    carry = __builtin_fabs(r.sin + r.cos) * kernel_loops::kChainScale;
   }
   return carry;
 }
@@ -161,6 +162,8 @@ int main(int argc, char** argv) {
       {"scalar", scalar_throughput<fourier_pair>, scalar_latency<fourier_pair>, false, true},
       {"sse2", sse2_throughput, sse2_latency, false, true},
       {"avx2", avx2_kernel_throughput, avx2_kernel_latency, true, true},
+      {"whatif_avx2_x2", avx2x2_kernel_throughput, avx2x2_kernel_latency, true, true},
+      {"whatif_avx2_x4", avx2x4_kernel_throughput, avx2x4_kernel_latency, true, true},
       {"accurate_only", accurate_throughput, nullptr, false, true},
   };
   for (const Kernel& k : kernels) {

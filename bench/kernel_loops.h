@@ -3,11 +3,11 @@
 // same code.
 //
 // Throughput: the angles are independent; the core may overlap as many
-// evaluations as it can. Latency: each angle is x[k] + 2^-80 (sin + cos) of
+// evaluations as it can. Latency: each angle is x[k] + 2^-80 |sin + cos| of
 // the previous one, so every evaluation waits for the one before it. The
 // added term is far below half an ulp of the angles used here (it changes
-// only angles below 2^-27), so both loops see the same values; the chain adds
-// one multiply and two adds to each step.
+// only angles below 2^-27) and never negative, so both loops see the same
+// values; the chain adds an add, an and, a multiply and an add to each step.
 #ifndef FOURIER_BENCH_KERNEL_LOOPS_H
 #define FOURIER_BENCH_KERNEL_LOOPS_H
 
@@ -22,12 +22,15 @@ namespace kernel_loops {
 constexpr double kChainScale = 0x1p-80;
 
 // sincos_fast on all lanes, then the accurate path for the lanes it left open:
-// what the analysis does per vector of angles.
+// what the analysis does per vector of angles. Like the analysis for
+// harmonics below 5217, it tells the kernel that the angles lie in
+// [0, 2^15), which every angle of these benchmarks does.
 template <class Ops>
 static FOURIER_INLINE void vector_sincos(typename Ops::V x, typename Ops::V* s,
                                          typename Ops::V* c) {
   constexpr int kAll = (1 << Ops::kLanes) - 1;
-  const int done = fourier_math::sincos_fast<Ops>(x, s, c);
+  const int done =
+      fourier_math::sincos_fast<Ops, fourier_math::Arguments::kShortNonNegative>(x, s, c);
   if (__builtin_expect(done != kAll, 0)) fourier_analysis::finish_lanes<Ops>(x, done, s, c);
 }
 
@@ -51,7 +54,7 @@ static FOURIER_INLINE double vector_latency(const double* x, std::size_t n) {
   for (std::size_t k = 0; k < n; k += Ops::kLanes) {
     V vs, vc;
     vector_sincos<Ops>(Ops::add(Ops::load(x + k), carry), &vs, &vc);
-    carry = Ops::mul(Ops::add(vs, vc), Ops::set(kChainScale));
+    carry = Ops::mul(Ops::abs(Ops::add(vs, vc)), Ops::set(kChainScale));
   }
   double lanes[Ops::kLanes];
   Ops::store(lanes, carry);
@@ -62,8 +65,13 @@ static FOURIER_INLINE double vector_latency(const double* x, std::size_t n) {
 
 }  // namespace kernel_loops
 
-// The AVX2 instances, compiled in their own file with -mavx2 -mfma.
+// The AVX2 instances, compiled in their own file with -mavx2 -mfma; x2 and
+// x4 are the what-ifs of wide_ops.h (n a multiple of 8 or 16).
 void avx2_kernel_throughput(const double* x, std::size_t n, double* s, double* c);
 double avx2_kernel_latency(const double* x, std::size_t n);
+void avx2x2_kernel_throughput(const double* x, std::size_t n, double* s, double* c);
+double avx2x2_kernel_latency(const double* x, std::size_t n);
+void avx2x4_kernel_throughput(const double* x, std::size_t n, double* s, double* c);
+double avx2x4_kernel_latency(const double* x, std::size_t n);
 
 #endif  // FOURIER_BENCH_KERNEL_LOOPS_H

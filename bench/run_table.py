@@ -11,7 +11,8 @@ numpy_direct.py with /usr/bin/python3, and prints two tables:
             on angles in analysis order and in random order, and glibc's time
             divided by the kernel's (above 1: faster than glibc);
   analysis: ns per term for each shape (N, L) and each implementation, and
-            the plain glibc loop's time divided by each one's (the speed-up).
+            the plain glibc loop's time divided by each one's (the speed-up);
+  what-if:  the experiments of bench/whatif.h on the same shapes.
 
 Every figure is the best of R repetitions (interleaved at random across the
 benchmarks, so that a slow spell of the machine does not hit one column
@@ -33,7 +34,10 @@ BUILD = ROOT / "build" / "bench"
 RESULTS = BUILD / "results"
 SHAPES = [(4096, 1025), (256, 129), (64, 33), (65536, 16), (16, 4097)]
 ANALYSIS_COLUMNS = ["plain_glibc", "libmvec", "numpy", "scalar", "sse2", "avx2", "fourier"]
-KERNELS = ["glibc", "scalar", "sse2", "avx2", "accurate_only"]
+KERNELS = ["glibc", "scalar", "sse2", "avx2", "whatif_avx2_x2", "whatif_avx2_x4",
+           "accurate_only"]
+WHATIF_COLUMNS = ["sse2", "whatif/sse2_x2", "whatif/sse2_x4", "avx2", "whatif/avx2_sched",
+                  "whatif/avx2_x2", "whatif/avx2_x3"]
 
 # TODO(windows): time the 32-bit fourier.dll under Wine against a plain loop
 # over MinGW's libm in the same Windows process, same shapes, once the tree
@@ -66,21 +70,18 @@ def run_benchmark(program, min_time, repetitions):
          "--benchmark_out_format=json", "--benchmark_out=%s" % out],
         stdout=subprocess.DEVNULL)
     data = json.loads(out.read_text())
-    best = {}
-    labels = {}
+    best = {}   # name -> best ns per pair or per term
+    extra = {}  # name -> {"label": ..., "accurate_share": ...}
     for b in data["benchmarks"]:
         if b.get("run_type") != "iteration":
             continue
         if b.get("error_occurred"):
             sys.exit("%s: %s" % (b["name"], b.get("error_message")))
         name = b.get("run_name", b["name"])
-        value = b.get("ns_per_pair", b.get("ns_per_term"))
+        value = next(b[k] for k in ("ns_per_pair", "ns_per_term", "ns_per_call") if k in b)
         best[name] = min(best.get(name, float("inf")), value)
-        if b.get("label"):
-            labels[name] = b["label"]
-        if "accurate_share" in b:
-            labels.setdefault(name + "#accurate", b["accurate_share"])
-    return best, labels, data["context"]
+        extra[name] = {k: b[k] for k in ("label", "accurate_share") if k in b}
+    return best, extra, data["context"]
 
 
 def run_numpy(min_time):
@@ -100,7 +101,7 @@ def ratio(a, b):
     return a / b if a is not None and b else None
 
 
-def kernel_table(best, labels):
+def kernel_table(best, extra):
     lines = ["Kernel: ns per (sin, cos) pair (best of the repetitions); "
              "ratio = glibc's time / this kernel's",
              "%-15s %-10s %10s %10s %10s %10s" % ("kernel", "mode", "analysis", "ratio",
@@ -117,14 +118,17 @@ def kernel_table(best, labels):
             lines.append("%-15s %-10s %s %s %s %s" % (
                 k, mode, fmt(row[0], 10, 1), fmt(row[1], 10, 3), fmt(row[2], 10, 1),
                 fmt(row[3], 10, 3)))
-    shares = sorted({v for k, v in labels.items() if k.endswith("#accurate")})
-    if shares:
-        lines.append("accurate-path share of these angles: %s" %
-                     ", ".join("%.3g" % s for s in shares))
+    for order in ("analysis", "random"):
+        share = extra.get("kernel/throughput/scalar/%s" % order, {}).get("accurate_share")
+        if share is not None:
+            lines.append("accurate-path share of the 4096 %s angles: %.3g" % (order, share))
+    lines.append("throughput: independent angles; latency: each angle waits for the "
+                 "previous result. Vector kernels per value (lane), told 0 <= x < 2^15; "
+                 "whatif_avx2_xW: W AVX2 vectors in lockstep (bench/wide_ops.h).")
     return "\n".join(lines)
 
 
-def analysis_table(best, labels, numpy_ns):
+def analysis_table(best, extra, numpy_ns):
     head = ["shape"] + ANALYSIS_COLUMNS + ["->"] + \
         ["x" + c for c in ANALYSIS_COLUMNS if c != "plain_glibc"] + ["wine32"]
     widths = [12] + [11] * len(ANALYSIS_COLUMNS) + [2] + \
@@ -141,7 +145,8 @@ def analysis_table(best, labels, numpy_ns):
         for c in ANALYSIS_COLUMNS:
             cell = fmt(ns[c], 0)
             if c == "fourier":
-                cell += "[%s]" % labels.get("analysis/fourier/%d/%d" % (n, limit), "?")
+                cell += "[%s]" % extra.get("analysis/fourier/%d/%d" % (n, limit), {}).get(
+                    "label", "?")
             cells.append(cell)
         cells.append("|")
         cells += [fmt(ratio(ns["plain_glibc"], ns[c]), 0) for c in ANALYSIS_COLUMNS
@@ -153,6 +158,29 @@ def analysis_table(best, labels, numpy_ns):
                  "np.sin/np.cos on blocks of angles; scalar/sse2/avx2: the variants; "
                  "fourier: the exported routine [the variant it dispatched to].")
     lines.append("wine32: " + WINDOWS_TODO)
+    for name in sorted(k for k in best if k.startswith("dispatch/")):
+        lines.append("%s: %.1f ns per call [%s]" % (name, best[name],
+                                                   extra.get(name, {}).get("label", "?")))
+    return "\n".join(lines)
+
+
+def whatif_table(best):
+    lines = ["What-if (bench/whatif.h; not the library): ns per term, and x = plain_glibc's "
+             "time / this one's",
+             "%-12s" % "shape" + "".join("%19s" % c.replace("whatif/", "") for c in
+                                         WHATIF_COLUMNS)]
+    for n, limit in SHAPES:
+        plain = best.get("analysis/plain_glibc/%d/%d" % (n, limit))
+        cells = []
+        for c in WHATIF_COLUMNS:
+            name = ("%s/%d/%d" % (c, n, limit)) if c.startswith("whatif/") else \
+                ("analysis/%s/%d/%d" % (c, n, limit))
+            v = best.get(name)
+            cells.append(("%.2f (x%.2f)" % (v, plain / v)) if v and plain else "-")
+        lines.append("%-12s" % ("(%d,%d)" % (n, limit)) + "".join("%19s" % c for c in cells))
+    lines.append("_xW: W vectors in lockstep (WideOps); avx2_sched: analyse_avx2's code built "
+                 "with -fschedule-insns -fsched-pressure. All are checked bit for bit "
+                 "against analyse_scalar before timing.")
     return "\n".join(lines)
 
 
@@ -168,8 +196,8 @@ def main():
     if not args.no_build:
         build()
     RESULTS.mkdir(parents=True, exist_ok=True)
-    kbest, klabels, context = run_benchmark("kernel_bench", args.min_time, args.repetitions)
-    abest, alabels, _ = run_benchmark("analysis_bench", args.min_time, args.repetitions)
+    kbest, kextra, context = run_benchmark("kernel_bench", args.min_time, args.repetitions)
+    abest, aextra, _ = run_benchmark("analysis_bench", args.min_time, args.repetitions)
     numpy_ns, numpy_version = run_numpy(max(args.min_time, 0.3))
 
     print("Host: %d CPUs at %s MHz, load average %s; numpy %s" % (
@@ -178,9 +206,11 @@ def main():
     print("Command: bench/run_table.py --min-time %g --repetitions %d" % (
         args.min_time, args.repetitions))
     print()
-    print(kernel_table(kbest, klabels))
+    print(kernel_table(kbest, kextra))
     print()
-    print(analysis_table(abest, alabels, numpy_ns))
+    print(analysis_table(abest, aextra, numpy_ns))
+    print()
+    print(whatif_table(abest))
 
 
 if __name__ == "__main__":

@@ -41,6 +41,7 @@ struct WideOps {
   static FOURIER_INLINE V div(V a, V b) { FOURIER_WIDE_EACH(V, Ops::div(a.r[w], b.r[w])); }
   static FOURIER_INLINE V min(V a, V b) { FOURIER_WIDE_EACH(V, Ops::min(a.r[w], b.r[w])); }
   static FOURIER_INLINE V sqrt(V a) { FOURIER_WIDE_EACH(V, Ops::sqrt(a.r[w])); }
+  static FOURIER_INLINE V abs(V a) { FOURIER_WIDE_EACH(V, Ops::abs(a.r[w])); }
   static FOURIER_INLINE V fms(V a, V b, V c) {
     FOURIER_WIDE_EACH(V, Ops::fms(a.r[w], b.r[w], c.r[w]));
   }
@@ -68,8 +69,10 @@ struct WideOps {
     for (int w = 0; w < W; ++w) bits |= Ops::movemask(m.r[w]) << (w * Ops::kLanes);
     return bits;
   }
-  static FOURIER_INLINE void gather_pair(const double* table, U idx, V* first, V* second) {
-    for (int w = 0; w < W; ++w) Ops::gather_pair(table, idx.r[w], &first->r[w], &second->r[w]);
+  static FOURIER_INLINE void gather_row(const double* table, U offset, V* r0, V* r1, V* r2,
+                                        V* r3) {
+    for (int w = 0; w < W; ++w)
+      Ops::gather_row(table, offset.r[w], &r0->r[w], &r1->r[w], &r2->r[w], &r3->r[w]);
   }
 };
 
