@@ -11,7 +11,10 @@ to, not equal to, fourier()'s.
 
 Needs Debian's python3-numpy (run with /usr/bin/python3). Prints one JSON
 object: {"numpy_version": ..., "results": [{"n", "limit", "ns_per_term"}]}.
-Time: the best of several calls, each measured with time.perf_counter.
+Time: the best call, each measured with time.perf_counter, over REPETITIONS
+passes over all the shapes (so that a slow spell of a shared machine does
+not fall on one shape alone), each pass spending at least MIN_TIME seconds
+per shape.
 """
 import argparse
 import json
@@ -49,29 +52,33 @@ def analyse(samples, limit):
     return sines, cosines, amplitudes
 
 
-def time_shape(n, limit, min_time):
-    rng = np.random.default_rng(n)
-    samples = rng.uniform(-1.0, 1.0, n)
-    analyse(samples, limit)  # warm up
+def best_call(samples, limit, min_time):
     best = float("inf")
     spent = 0.0
-    calls = 0
-    while calls < 3 or spent < min_time:
+    while spent < min_time:
         t0 = time.perf_counter()
         analyse(samples, limit)
         t = time.perf_counter() - t0
         best = min(best, t)
         spent += t
-        calls += 1
-    return best * 1e9 / (n * (limit - 1))
+    return best
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--min-time", type=float, default=0.5,
-                        help="seconds to spend per shape (at least 3 calls)")
+    parser.add_argument("--min-time", type=float, default=0.1,
+                        help="seconds per shape and pass (at least one call)")
+    parser.add_argument("--repetitions", type=int, default=5, help="passes over the shapes")
     args = parser.parse_args()
-    results = [{"n": n, "limit": limit, "ns_per_term": time_shape(n, limit, args.min_time)}
+    samples = {}
+    for n, limit in SHAPES:
+        samples[n] = np.random.default_rng(n).uniform(-1.0, 1.0, n)
+        analyse(samples[n], limit)  # warm up
+    best = {shape: float("inf") for shape in SHAPES}
+    for _ in range(args.repetitions):
+        for n, limit in SHAPES:
+            best[(n, limit)] = min(best[(n, limit)], best_call(samples[n], limit, args.min_time))
+    results = [{"n": n, "limit": limit, "ns_per_term": best[(n, limit)] * 1e9 / (n * (limit - 1))}
                for n, limit in SHAPES]
     json.dump({"numpy_version": np.__version__, "results": results}, sys.stdout, indent=1)
     print()

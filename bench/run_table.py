@@ -2,6 +2,7 @@
 """Builds the benchmarks, runs them and prints the kernel and analysis tables.
 
     bench/run_table.py [--min-time S] [--repetitions R] [--no-build]
+                       [--win32-tree DIR | --no-wine]
 
 Builds with the `bench` CMake preset (build/bench, Release), runs
 kernel_bench and analysis_bench (Google Benchmark, JSON output), then
@@ -19,8 +20,12 @@ benchmarks, so that a slow spell of the machine does not hit one column
 alone); all figures of a table come from the same run, and only their ratios
 mean much on a shared machine. The raw JSON is kept in build/bench/results/.
 
-The Windows column (the 32-bit DLL against a plain loop over MinGW's libm in
-the same process under Wine) is not measured yet: see WINDOWS_TODO below.
+The Windows columns time the 32-bit fourier.dll against a plain loop over
+MinGW's libm in one Windows process under Wine (bench/windows/): the DLL is
+built with the `win32` preset of --win32-tree (default: this checkout; the
+columns read TODO when it has no such preset), the host with that tree's
+MinGW toolchain file, both in build/bench-win32 with a Wine prefix of their
+own.
 """
 import argparse
 import json
@@ -39,14 +44,7 @@ KERNELS = ["glibc", "scalar", "sse2", "avx2", "whatif_avx2_x2", "whatif_avx2_x4"
 WHATIF_COLUMNS = ["sse2", "whatif/sse2_x2", "whatif/sse2_x4", "avx2", "whatif/avx2_sched",
                   "whatif/avx2_x2", "whatif/avx2_x3"]
 
-# TODO(windows): time the 32-bit fourier.dll under Wine against a plain loop
-# over MinGW's libm in the same Windows process, same shapes, once the tree
-# has a `win32` preset that builds the DLL: a small host (built by that
-# preset) that loads the DLL, calls fourier() and the plain loop on each
-# shape with QueryPerformanceCounter timing, and prints JSON like
-# numpy_direct.py; this script would build it, run it with `wine` and fill
-# the "wine32" column with plain_mingw / dll.
-WINDOWS_TODO = "TODO: 32-bit DLL under Wine not measured yet (needs the win32 preset)"
+WIN32_BUILD = ROOT / "build" / "bench-win32"
 
 
 def run(cmd, **kw):
@@ -84,13 +82,63 @@ def run_benchmark(program, min_time, repetitions):
     return best, extra, data["context"]
 
 
-def run_numpy(min_time):
+def run_numpy(min_time, repetitions):
     out = subprocess.run(["/usr/bin/python3", str(ROOT / "bench" / "numpy_direct.py"),
-                          "--min-time", str(min_time)], check=True, capture_output=True,
-                         text=True).stdout
+                          "--min-time", str(min_time), "--repetitions", str(repetitions)],
+                         check=True, capture_output=True, text=True).stdout
     (RESULTS / "numpy_direct.json").write_text(out)
     data = json.loads(out)
     return {(r["n"], r["limit"]): r["ns_per_term"] for r in data["results"]}, data["numpy_version"]
+
+
+def has_win32_preset(tree):
+    presets = tree / "CMakePresets.json"
+    if not presets.exists():
+        return False
+    data = json.loads(presets.read_text())
+    return any(p.get("name") == "win32" for p in data.get("configurePresets", []))
+
+
+def run_windows(tree, min_time, repetitions):
+    """The 32-bit DLL of `tree` (built with its win32 preset) against the plain
+    loop over MinGW's libm, in one Windows process under Wine. Returns
+    ({(n, limit): result}, description), or (None, reason)."""
+    if not has_win32_preset(tree):
+        return None, ("not measured: %s has no win32 preset (pass --win32-tree with a "
+                      "checkout that has one)" % tree)
+    dll_build = WIN32_BUILD / "dll"
+    host_build = WIN32_BUILD / "host"
+    run(["cmake", "-S", tree, "-B", dll_build, "--preset", "win32",
+         "-DFOURIER_BUILD_TESTS=OFF", "-DFOURIER_BUILD_EXAMPLES=OFF"], stdout=subprocess.DEVNULL)
+    run(["cmake", "--build", dll_build, "-j", str(os.cpu_count() or 2)],
+        stdout=subprocess.DEVNULL)
+    run(["cmake", "-S", ROOT / "bench" / "windows", "-B", host_build,
+         "-DCMAKE_TOOLCHAIN_FILE=%s" % (tree / "cmake" / "toolchain-i686-w64-mingw32.cmake"),
+         "-DFOURIER_INCLUDE_DIR=%s" % (tree / "include"), "-DCMAKE_BUILD_TYPE=Release"],
+        stdout=subprocess.DEVNULL)
+    run(["cmake", "--build", host_build], stdout=subprocess.DEVNULL)
+    dll = next(dll_build.rglob("fourier.dll"))
+    env = dict(os.environ, WINEPREFIX=str(WIN32_BUILD / "wineprefix"), WINEDEBUG="-all")
+    if not (WIN32_BUILD / "wineprefix").exists():
+        run(["wineboot", "-i"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    print("+ wine", host_build / "wine_bench.exe", dll, file=sys.stderr, flush=True)
+    out = subprocess.run(["wine", str(host_build / "wine_bench.exe"), str(dll), str(min_time),
+                          str(repetitions)], env=env, check=True, capture_output=True,
+                         text=True).stdout
+    (RESULTS / "wine_bench.json").write_text(out)
+    data = json.loads(out)
+    commit = subprocess.run(["git", "-C", str(tree), "describe", "--always", "--dirty"],
+                            capture_output=True, text=True).stdout.strip()
+    return ({(r["n"], r["limit"]): r for r in data["results"]},
+            "fourier.dll (32-bit, %s at %s) and the plain loop over MinGW-w64's libm "
+            "(-O2 -ffp-contract=off -msse2 -mfpmath=sse; GCC merges sin and cos into "
+            "libmingwex's sincos, the x87 fsincos), one process under %s" % (
+                tree, commit or "?", wine_version()))
+
+
+def wine_version():
+    res = subprocess.run(["wine", "--version"], capture_output=True, text=True)
+    return res.stdout.strip() or "wine"
 
 
 def fmt(v, width, digits=2):
@@ -128,11 +176,12 @@ def kernel_table(best, extra):
     return "\n".join(lines)
 
 
-def analysis_table(best, extra, numpy_ns):
+def analysis_table(best, extra, numpy_ns, wine, wine_note):
     head = ["shape"] + ANALYSIS_COLUMNS + ["->"] + \
-        ["x" + c for c in ANALYSIS_COLUMNS if c != "plain_glibc"] + ["wine32"]
+        ["x" + c for c in ANALYSIS_COLUMNS if c != "plain_glibc"] + \
+        ["|", "w32 plain", "w32 dll", "x w32"]
     widths = [12] + [11] * len(ANALYSIS_COLUMNS) + [2] + \
-        [9] * (len(ANALYSIS_COLUMNS) - 1) + [7]
+        [9] * (len(ANALYSIS_COLUMNS) - 1) + [1, 10, 8, 6]
     lines = ["Analysis: ns per term (best of the repetitions); x<impl> = plain_glibc's "
              "time / <impl>'s (the speed-up over the plain loop)",
              " ".join(h.rjust(w) for h, w in zip(head, widths))]
@@ -151,13 +200,19 @@ def analysis_table(best, extra, numpy_ns):
         cells.append("|")
         cells += [fmt(ratio(ns["plain_glibc"], ns[c]), 0) for c in ANALYSIS_COLUMNS
                   if c != "plain_glibc"]
-        cells.append("TODO")
+        w = (wine or {}).get((n, limit))
+        cells.append("|")
+        if w:
+            cells += [fmt(w["plain_mingw_ns_per_term"], 0), fmt(w["dll_ns_per_term"], 0),
+                      fmt(ratio(w["plain_mingw_ns_per_term"], w["dll_ns_per_term"]), 0)]
+        else:
+            cells += ["TODO", "TODO", "-"]
         lines.append(" ".join(c.rjust(w) for c, w in zip(cells, widths)))
     lines.append("plain_glibc: glibc sin/cos (one sincos call), -O2 -ffp-contract=off; "
                  "libmvec: -O3 -ffast-math -mavx2 -mfma (inexact, reordered); numpy: "
                  "np.sin/np.cos on blocks of angles; scalar/sse2/avx2: the variants; "
                  "fourier: the exported routine [the variant it dispatched to].")
-    lines.append("wine32: " + WINDOWS_TODO)
+    lines.append("w32 plain / w32 dll / x w32: " + wine_note)
     for name in sorted(k for k in best if k.startswith("dispatch/")):
         lines.append("%s: %.1f ns per call [%s]" % (name, best[name],
                                                    extra.get(name, {}).get("label", "?")))
@@ -186,11 +241,15 @@ def whatif_table(best):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--min-time", type=float, default=0.2,
-                        help="minimum seconds per benchmark and repetition (default 0.2)")
-    parser.add_argument("--repetitions", type=int, default=3,
-                        help="repetitions of every benchmark; the best is shown (default 3)")
+    parser.add_argument("--min-time", type=float, default=0.1,
+                        help="minimum seconds per benchmark and repetition (default 0.1)")
+    parser.add_argument("--repetitions", type=int, default=5,
+                        help="repetitions of every benchmark; the best is shown (default 5)")
     parser.add_argument("--no-build", action="store_true", help="use the existing build")
+    parser.add_argument("--win32-tree", type=Path, default=ROOT,
+                        help="checkout whose win32 preset builds the 32-bit DLL for the Wine "
+                        "columns (default: this one)")
+    parser.add_argument("--no-wine", action="store_true", help="skip the Wine columns")
     args = parser.parse_args()
 
     if not args.no_build:
@@ -198,17 +257,21 @@ def main():
     RESULTS.mkdir(parents=True, exist_ok=True)
     kbest, kextra, context = run_benchmark("kernel_bench", args.min_time, args.repetitions)
     abest, aextra, _ = run_benchmark("analysis_bench", args.min_time, args.repetitions)
-    numpy_ns, numpy_version = run_numpy(max(args.min_time, 0.3))
+    numpy_ns, numpy_version = run_numpy(args.min_time, args.repetitions)
+    if args.no_wine:
+        wine, wine_note = None, "not measured (--no-wine)"
+    else:
+        wine, wine_note = run_windows(args.win32_tree.resolve(), args.min_time,
+                                      args.repetitions)
 
     print("Host: %d CPUs at %s MHz, load average %s; numpy %s" % (
         context.get("num_cpus", 0), context.get("mhz_per_cpu", "?"),
         " ".join("%.1f" % x for x in context.get("load_avg", [])), numpy_version))
-    print("Command: bench/run_table.py --min-time %g --repetitions %d" % (
-        args.min_time, args.repetitions))
+    print("Command: bench/run_table.py " + " ".join(sys.argv[1:]))
     print()
     print(kernel_table(kbest, kextra))
     print()
-    print(analysis_table(abest, aextra, numpy_ns))
+    print(analysis_table(abest, aextra, numpy_ns, wine, wine_note))
     print()
     print(whatif_table(abest))
 
