@@ -125,6 +125,8 @@ def run_windows(tree, min_time, repetitions):
     out = subprocess.run(["wine", str(host_build / "wine_bench.exe"), str(dll), str(min_time),
                           str(repetitions)], env=env, check=True, capture_output=True,
                          text=True).stdout
+    # Let this prefix's wineserver finish before the next measurement.
+    subprocess.run(["wineserver", "-w"], env=env, check=False)
     (RESULTS / "wine_bench.json").write_text(out)
     data = json.loads(out)
     commit = subprocess.run(["git", "-C", str(tree), "describe", "--always", "--dirty"],
