@@ -150,6 +150,24 @@ struct Kernel {
   bool ours;  // one of this library's kernels
 };
 
+// The length of a clock cycle: a chain of dependent integer additions, one
+// cycle each on every x86 core of the last twenty years. The frequency that
+// the library reports is the nominal one, not the one the code runs at.
+void run_cycle(benchmark::State& state) {
+  constexpr std::int64_t kAdds = 1 << 20;
+  for (auto _ : state) {
+    std::int64_t x = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    for (std::int64_t k = 0; k < kAdds; k += 4)
+      __asm__ volatile("add $1, %0\n\tadd $1, %0\n\tadd $1, %0\n\tadd $1, %0" : "+r"(x));
+#endif
+    benchmark::DoNotOptimize(x);
+  }
+  state.counters["ns_per_cycle"] = benchmark::Counter(
+      static_cast<double>(kAdds) * 1e-9,
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 bool cpu_has_avx2_fma() {
   return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
 }
@@ -177,6 +195,9 @@ int main(int argc, char** argv) {
                                      k.latency, order, k.ours);
     }
   }
+#if defined(__x86_64__) || defined(__i386__)
+  benchmark::RegisterBenchmark("calibration/cycle", run_cycle);
+#endif
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -76,7 +76,8 @@ def run_benchmark(program, min_time, repetitions):
         if b.get("error_occurred"):
             sys.exit("%s: %s" % (b["name"], b.get("error_message")))
         name = b.get("run_name", b["name"])
-        value = next(b[k] for k in ("ns_per_pair", "ns_per_term", "ns_per_call") if k in b)
+        value = next(b[k] for k in ("ns_per_pair", "ns_per_term", "ns_per_call",
+                                    "ns_per_cycle") if k in b)
         best[name] = min(best.get(name, float("inf")), value)
         extra[name] = {k: b[k] for k in ("label", "accurate_share") if k in b}
     return best, extra, data["context"]
@@ -152,10 +153,11 @@ def ratio(a, b):
 
 
 def kernel_table(best, extra):
+    cycle = best.get("calibration/cycle")
     lines = ["Kernel: ns per (sin, cos) pair (best of the repetitions); "
-             "ratio = glibc's time / this kernel's",
-             "%-15s %-10s %10s %10s %10s %10s" % ("kernel", "mode", "analysis", "ratio",
-                                                 "random", "ratio")]
+             "ratio = glibc's time / this kernel's; cyc = clock cycles per pair",
+             "%-15s %-10s %10s %10s %6s %10s %10s %6s" % ("kernel", "mode", "analysis", "ratio",
+                                                         "cyc", "random", "ratio", "cyc")]
     for mode in ("throughput", "latency"):
         for k in KERNELS:
             row = []
@@ -165,9 +167,12 @@ def kernel_table(best, extra):
                 row += [v, ratio(g, v) if k != "glibc" else None]
             if all(x is None for x in row[::2]):
                 continue
-            lines.append("%-15s %-10s %s %s %s %s" % (
-                k, mode, fmt(row[0], 10, 1), fmt(row[1], 10, 3), fmt(row[2], 10, 1),
-                fmt(row[3], 10, 3)))
+            lines.append("%-15s %-10s %s %s %s %s %s %s" % (
+                k, mode, fmt(row[0], 10, 1), fmt(row[1], 10, 3), fmt(ratio(row[0], cycle), 6, 0),
+                fmt(row[2], 10, 1), fmt(row[3], 10, 3), fmt(ratio(row[2], cycle), 6, 0)))
+    if cycle:
+        lines.append("clock: %.3f ns per cycle (%.2f GHz), from a chain of dependent integer "
+                     "adds" % (cycle, 1.0 / cycle))
     for order in ("analysis", "random"):
         share = extra.get("kernel/throughput/scalar/%s" % order, {}).get("accurate_share")
         if share is not None:
