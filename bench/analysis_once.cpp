@@ -1,0 +1,87 @@
+// Runs one variant of the analysis on one shape, for profilers:
+//   analysis_once VARIANT N L [CALLS]
+// VARIANT is scalar, sse2, avx2 or fourier, or one of the experiments of
+// whatif.h (sse2_x2, sse2_x4, avx2_sched, avx2_x2, avx2_x3). Also prints how many terms the
+// fast path leaves to the accurate path (the same lanes fail in every
+// variant), counted with the scalar fast path outside the profiled calls.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "analysis/variants.h"
+#include "fourier.h"
+#include "math/simd_scalar.h"
+#include "math/sincos_fast.h"
+#if defined(FOURIER_BENCH_WHATIF)
+#include "whatif.h"
+#endif
+
+namespace {
+
+void run_fourier(const double* samples, std::int32_t n, std::int32_t limit, double* s, double* c,
+                 double* a) {
+  fourier(samples, s, c, a, nullptr, n, limit);
+}
+
+// Terms of the shape whose angle the fast path does not settle.
+std::int64_t accurate_terms(std::int32_t n, std::int32_t limit) {
+  std::int64_t open = 0;
+  const double nd = static_cast<double>(n);
+  for (std::int32_t i = 1; i < limit; ++i) {
+    const double w = static_cast<double>(i) * 6.28;
+    for (std::int32_t j = 0; j < n; ++j) {
+      double s, c;
+      const double x = (static_cast<double>(j) * w) / nd;
+      if (!fourier_math::sincos_fast<fourier_math::ScalarOps>(x, &s, &c)) ++open;
+    }
+  }
+  return open;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: %s VARIANT N L [CALLS]\n", argv[0]);
+    return 2;
+  }
+  fourier_analysis::Variant run = nullptr;
+  if (!std::strcmp(argv[1], "scalar")) run = fourier_analysis::analyse_scalar;
+#if defined(FOURIER_HAVE_X86_VARIANTS)
+  if (!std::strcmp(argv[1], "sse2")) run = fourier_analysis::analyse_sse2;
+  if (!std::strcmp(argv[1], "avx2")) run = fourier_analysis::analyse_avx2;
+#endif
+  if (!std::strcmp(argv[1], "fourier")) run = run_fourier;
+#if defined(FOURIER_BENCH_WHATIF)
+  if (!std::strcmp(argv[1], "sse2_x2")) run = whatif_sse2_x2;
+  if (!std::strcmp(argv[1], "sse2_x4")) run = whatif_sse2_x4;
+  if (!std::strcmp(argv[1], "avx2_sched")) run = whatif_avx2_sched;
+  if (!std::strcmp(argv[1], "avx2_x2")) run = whatif_avx2_x2;
+  if (!std::strcmp(argv[1], "avx2_x3")) run = whatif_avx2_x3;
+#endif
+  if (!run) {
+    std::fprintf(stderr, "unknown variant %s\n", argv[1]);
+    return 2;
+  }
+  const std::int32_t n = std::atoi(argv[2]);
+  const std::int32_t limit = std::atoi(argv[3]);
+  const int calls = argc > 4 ? std::atoi(argv[4]) : 1;
+  if (n < 1 || limit < 2 || calls < 1) return 2;
+
+  std::mt19937_64 rng(static_cast<std::uint64_t>(n));
+  std::uniform_real_distribution<double> dist(-1.0, 1.0);
+  std::vector<double> samples(static_cast<std::size_t>(n));
+  for (double& v : samples) v = dist(rng);
+  std::vector<double> s(static_cast<std::size_t>(limit)), c(s.size()), a(s.size());
+  for (int k = 0; k < calls; ++k) run(samples.data(), n, limit, s.data(), c.data(), a.data());
+
+  const std::int64_t terms = std::int64_t{n} * (limit - 1);
+  const std::int64_t open = accurate_terms(n, limit);
+  std::printf("terms %lld accurate %lld share %.3g checksum %a\n", static_cast<long long>(terms),
+              static_cast<long long>(open), static_cast<double>(open) / static_cast<double>(terms),
+              a[1] + s[limit - 1]);
+  return 0;
+}

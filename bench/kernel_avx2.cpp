@@ -1,0 +1,32 @@
+// The kernel loops on four AVX2 lanes (built with -mavx2 -mfma), and the
+// what-if of wide_ops.h: two and four AVX2 vectors in lockstep. Kept apart
+// from the benchmark code so that nothing else is compiled for AVX2.
+#include "kernel_loops.h"
+#include "math/simd_avx2.h"
+#include "wide_ops.h"
+
+namespace {
+using Avx2x2 = fourier_bench::WideOps<fourier_math::Avx2Ops, 2>;
+using Avx2x4 = fourier_bench::WideOps<fourier_math::Avx2Ops, 4>;
+}  // namespace
+
+void avx2_kernel_throughput(const double* x, std::size_t n, double* s, double* c) {
+  kernel_loops::vector_throughput<fourier_math::Avx2Ops>(x, n, s, c);
+}
+double avx2_kernel_latency(const double* x, std::size_t n) {
+  return kernel_loops::vector_latency<fourier_math::Avx2Ops>(x, n);
+}
+
+void avx2x2_kernel_throughput(const double* x, std::size_t n, double* s, double* c) {
+  kernel_loops::vector_throughput<Avx2x2>(x, n, s, c);
+}
+double avx2x2_kernel_latency(const double* x, std::size_t n) {
+  return kernel_loops::vector_latency<Avx2x2>(x, n);
+}
+
+void avx2x4_kernel_throughput(const double* x, std::size_t n, double* s, double* c) {
+  kernel_loops::vector_throughput<Avx2x4>(x, n, s, c);
+}
+double avx2x4_kernel_latency(const double* x, std::size_t n) {
+  return kernel_loops::vector_latency<Avx2x4>(x, n);
+}

@@ -1,0 +1,206 @@
+// The sine/cosine kernel against glibc, per (sin, cos) pair.
+//
+// Kernels: fourier_math::sincos (scalar, correctly rounded); glibc's sin and
+// cos called side by side (GCC merges the two calls into one sincos call);
+// the SSE2 and AVX2 fast paths with the accurate path per failing lane, as
+// the analysis runs them (told that the angles lie in [0, 2^15)); the AVX2
+// what-ifs of wide_ops.h; and the accurate path alone.
+// Angles: "analysis" is x = (j w) / N for j = 0 ... N - 1 with N = 4096 and
+// w = 512 * 6.28, the slowly increasing sequence of one harmonic of the
+// (4096, 1025) shape; "random" is uniform on [0, 6500] in random order.
+// Both hold 4096 angles (32 KiB; with the two output arrays a pass touches
+// 96 KiB, which stays in L2 and costs far less than the arithmetic).
+// Each kernel is timed for throughput and for latency (see kernel_loops.h).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "kernel_loops.h"
+#include "math/simd_scalar.h"
+#include "math/simd_sse2.h"
+#include "math/sincos.h"
+
+namespace {
+
+constexpr std::size_t kAngles = 4096;
+
+std::vector<double> analysis_angles() {
+  const double n = static_cast<double>(kAngles);
+  const double w = 512 * 6.28;
+  std::vector<double> x(kAngles);
+  for (std::size_t j = 0; j < kAngles; ++j) x[j] = (static_cast<double>(j) * w) / n;
+  return x;
+}
+
+std::vector<double> random_angles() {
+  std::mt19937_64 rng(20261222);
+  std::uniform_real_distribution<double> dist(0.0, 6500.0);
+  std::vector<double> x(kAngles);
+  for (double& v : x) v = dist(rng);
+  return x;
+}
+
+const std::vector<double>& angles(int order) {
+  static const std::vector<double> analysis = analysis_angles();
+  static const std::vector<double> random = random_angles();
+  return order == 0 ? analysis : random;
+}
+
+const char* order_name(int order) { return order == 0 ? "analysis" : "random"; }
+
+struct Pair {
+  double sin, cos;
+};
+
+// The two calls a user of libm writes; GCC turns them into sincos(x, &s, &c).
+inline Pair glibc_pair(double x) { return {std::sin(x), std::cos(x)}; }
+
+inline Pair fourier_pair(double x) {
+  const fourier_math::SinCos r = fourier_math::sincos(x);
+  return {r.sin, r.cos};
+}
+
+template <Pair (*kernel)(double)>
+void scalar_throughput(const double* x, std::size_t n, double* s, double* c) {
+  for (std::size_t k = 0; k < n; ++k) {
+    const Pair r = kernel(x[k]);
+    s[k] = r.sin;
+    c[k] = r.cos;
+  }
+}
+
+template <Pair (*kernel)(double)>
+double scalar_latency(const double* x, std::size_t n) {
+  double carry = 0.0;
+  for (std::size_t k = 0; k < n; ++k) {
+    const Pair r = kernel(x[k] + carry);
+    carry = __builtin_fabs(r.sin + r.cos) * kernel_loops::kChainScale;
+  }
+  return carry;
+}
+
+void sse2_throughput(const double* x, std::size_t n, double* s, double* c) {
+  kernel_loops::vector_throughput<fourier_math::Sse2Ops>(x, n, s, c);
+}
+double sse2_latency(const double* x, std::size_t n) {
+  return kernel_loops::vector_latency<fourier_math::Sse2Ops>(x, n);
+}
+
+void accurate_throughput(const double* x, std::size_t n, double* s, double* c) {
+  for (std::size_t k = 0; k < n; ++k) {
+    fourier_math::SinCos r;
+    fourier_math::sincos_accurate(x[k], &r);
+    s[k] = r.sin;
+    c[k] = r.cos;
+  }
+}
+
+// Share of the angles that the fast path leaves to the accurate path.
+double accurate_share(const std::vector<double>& x) {
+  std::size_t open = 0;
+  for (const double v : x) {
+    double s, c;
+    if (!fourier_math::sincos_fast<fourier_math::ScalarOps>(v, &s, &c)) ++open;
+  }
+  return static_cast<double>(open) / static_cast<double>(x.size());
+}
+
+using Throughput = void (*)(const double*, std::size_t, double*, double*);
+using Latency = double (*)(const double*, std::size_t);
+
+void set_counters(benchmark::State& state, int order, bool ours) {
+  const double n = static_cast<double>(kAngles);
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kAngles));
+  // Seconds per (sin, cos) pair; the JSON and the table show nanoseconds.
+  state.counters["ns_per_pair"] = benchmark::Counter(
+      n * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  if (ours) state.counters["accurate_share"] = accurate_share(angles(order));
+}
+
+void run_throughput(benchmark::State& state, Throughput f, int order, bool ours) {
+  const std::vector<double>& x = angles(order);
+  std::vector<double> s(kAngles), c(kAngles);
+  for (auto _ : state) {
+    f(x.data(), kAngles, s.data(), c.data());
+    benchmark::DoNotOptimize(s.data());
+    benchmark::DoNotOptimize(c.data());
+    benchmark::ClobberMemory();
+  }
+  set_counters(state, order, ours);
+}
+
+void run_latency(benchmark::State& state, Latency f, int order, bool ours) {
+  const std::vector<double>& x = angles(order);
+  for (auto _ : state) {
+    double last = f(x.data(), kAngles);
+    benchmark::DoNotOptimize(last);
+  }
+  set_counters(state, order, ours);
+}
+
+struct Kernel {
+  const char* name;
+  Throughput throughput;
+  Latency latency;  // null: not timed for latency
+  bool needs_avx2;
+  bool ours;  // one of this library's kernels
+};
+
+// The length of a clock cycle: a chain of dependent integer additions, one
+// cycle each on every x86 core of the last twenty years. The frequency that
+// the library reports is the nominal one, not the one the code runs at.
+void run_cycle(benchmark::State& state) {
+  constexpr std::int64_t kAdds = 1 << 20;
+  for (auto _ : state) {
+    std::int64_t x = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    for (std::int64_t k = 0; k < kAdds; k += 4)
+      __asm__ volatile("add $1, %0\n\tadd $1, %0\n\tadd $1, %0\n\tadd $1, %0" : "+r"(x));
+#endif
+    benchmark::DoNotOptimize(x);
+  }
+  state.counters["ns_per_cycle"] = benchmark::Counter(
+      static_cast<double>(kAdds) * 1e-9,
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+bool cpu_has_avx2_fma() {
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Kernel kernels[] = {
+      {"glibc", scalar_throughput<glibc_pair>, scalar_latency<glibc_pair>, false, false},
+      {"scalar", scalar_throughput<fourier_pair>, scalar_latency<fourier_pair>, false, true},
+      {"sse2", sse2_throughput, sse2_latency, false, true},
+      {"avx2", avx2_kernel_throughput, avx2_kernel_latency, true, true},
+      {"whatif_avx2_x2", avx2x2_kernel_throughput, avx2x2_kernel_latency, true, true},
+      {"whatif_avx2_x4", avx2x4_kernel_throughput, avx2x4_kernel_latency, true, true},
+      {"accurate_only", accurate_throughput, nullptr, false, true},
+  };
+  for (const Kernel& k : kernels) {
+    if (k.needs_avx2 && !cpu_has_avx2_fma()) continue;
+    for (int order = 0; order < 2; ++order) {
+      const std::string suffix = std::string(k.name) + "/" + order_name(order);
+      benchmark::RegisterBenchmark(("kernel/throughput/" + suffix).c_str(), run_throughput,
+                                   k.throughput, order, k.ours);
+      if (k.latency)
+        benchmark::RegisterBenchmark(("kernel/latency/" + suffix).c_str(), run_latency,
+                                     k.latency, order, k.ours);
+    }
+  }
+#if defined(__x86_64__) || defined(__i386__)
+  benchmark::RegisterBenchmark("calibration/cycle", run_cycle);
+#endif
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,32 @@
+// The plain loop, vectorised by GCC over the samples with glibc's libmvec.
+// Built with -O3 -ffast-math -mavx2 -mfma -fdisable-tree-sincos: fast-math
+// lets GCC split each sum into four partial sums (another summation order)
+// and use the vector sin and cos that glibc declares under __FAST_MATH__;
+// the disabled pass would otherwise merge sin and cos into one scalar sincos
+// call per term, which GCC does not vectorise. The results are not those of
+// fourier(): libmvec is within 4 ulp per value and the sums are reordered.
+// The sums are kept in locals so that the vectoriser sees a reduction. With
+// the pass disabled GCC also leaves the squares of the amplitude as
+// __powidf2(x, 2) calls: two per harmonic, nothing beside the terms.
+#include <cmath>
+
+#include "baselines.h"
+
+void libmvec_analysis(const double* samples, std::int32_t sample_count,
+                      std::int32_t harmonic_limit, double* sines, double* cosines,
+                      double* amplitudes) {
+  const double n = sample_count;
+  for (std::int32_t i = 1; i < harmonic_limit; ++i) {
+    const double w = i * 6.28;
+    double s = 0.0;
+    double c = 0.0;
+    for (std::int32_t j = 0; j < sample_count; ++j) {
+      const double x = (j * w) / n;
+      s = std::sin(x) * samples[j] + s;
+      c = std::cos(x) * samples[j] + c;
+    }
+    sines[i] = (s * 2.0) / n;
+    cosines[i] = (2.0 * c) / n;
+    amplitudes[i] = std::sqrt(sines[i] * sines[i] + cosines[i] * cosines[i]);
+  }
+}

@@ -1,0 +1,287 @@
+#!/usr/bin/python3
+"""Builds the benchmarks, runs them and prints the kernel and analysis tables.
+
+    bench/run_table.py [--min-time S] [--repetitions R] [--no-build]
+                       [--win32-tree DIR | --no-wine]
+
+Builds with the `bench` CMake preset (build/bench, Release), runs
+kernel_bench and analysis_bench (Google Benchmark, JSON output), then
+numpy_direct.py with /usr/bin/python3, and prints two tables:
+
+  kernel:   ns per (sin, cos) pair for each kernel, throughput and latency,
+            on angles in analysis order and in random order, and glibc's time
+            divided by the kernel's (above 1: faster than glibc);
+  analysis: ns per term for each shape (N, L) and each implementation, and
+            the plain glibc loop's time divided by each one's (the speed-up);
+  what-if:  the experiments of bench/whatif.h on the same shapes.
+
+Every figure is the best of R repetitions (interleaved at random across the
+benchmarks, so that a slow spell of the machine does not hit one column
+alone); all figures of a table come from the same run, and only their ratios
+mean much on a shared machine. The raw JSON is kept in build/bench/results/.
+
+The Windows columns time the 32-bit fourier.dll against a plain loop over
+MinGW's libm in one Windows process under Wine (bench/windows/): the DLL is
+built with the `win32` preset of --win32-tree (default: this checkout; the
+columns read TODO when it has no such preset), the host with that tree's
+MinGW toolchain file, both in build/bench-win32 with a Wine prefix of their
+own.
+"""
+import argparse
+import json
+import os
+import subprocess
+import sys
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+BUILD = ROOT / "build" / "bench"
+RESULTS = BUILD / "results"
+SHAPES = [(4096, 1025), (256, 129), (64, 33), (65536, 16), (16, 4097)]
+ANALYSIS_COLUMNS = ["plain_glibc", "libmvec", "numpy", "scalar", "sse2", "avx2", "fourier"]
+KERNELS = ["glibc", "scalar", "sse2", "avx2", "whatif_avx2_x2", "whatif_avx2_x4",
+           "accurate_only"]
+WHATIF_COLUMNS = ["sse2", "whatif/sse2_x2", "whatif/sse2_x4", "avx2", "whatif/avx2_sched",
+                  "whatif/avx2_x2", "whatif/avx2_x3"]
+
+WIN32_BUILD = ROOT / "build" / "bench-win32"
+
+
+def run(cmd, **kw):
+    print("+", " ".join(str(c) for c in cmd), file=sys.stderr, flush=True)
+    return subprocess.run(cmd, check=True, **kw)
+
+
+def build():
+    run(["cmake", "--preset", "bench"], cwd=ROOT, stdout=subprocess.DEVNULL)
+    run(["cmake", "--build", "--preset", "bench", "-j", str(os.cpu_count() or 2)], cwd=ROOT,
+        stdout=subprocess.DEVNULL)
+
+
+def run_benchmark(program, min_time, repetitions):
+    out = RESULTS / (program + ".json")
+    # Google Benchmark 1.7 takes the minimum time as plain seconds.
+    run([BUILD / "bench" / program, "--benchmark_format=json",
+         "--benchmark_min_time=%g" % min_time,
+         "--benchmark_repetitions=%d" % repetitions,
+         "--benchmark_enable_random_interleaving=true",
+         "--benchmark_out_format=json", "--benchmark_out=%s" % out],
+        stdout=subprocess.DEVNULL)
+    data = json.loads(out.read_text())
+    best = {}   # name -> best ns per pair or per term
+    extra = {}  # name -> {"label": ..., "accurate_share": ...}
+    for b in data["benchmarks"]:
+        if b.get("run_type") != "iteration":
+            continue
+        if b.get("error_occurred"):
+            sys.exit("%s: %s" % (b["name"], b.get("error_message")))
+        name = b.get("run_name", b["name"])
+        value = next(b[k] for k in ("ns_per_pair", "ns_per_term", "ns_per_call",
+                                    "ns_per_cycle") if k in b)
+        best[name] = min(best.get(name, float("inf")), value)
+        extra[name] = {k: b[k] for k in ("label", "accurate_share") if k in b}
+    return best, extra, data["context"]
+
+
+def run_numpy(min_time, repetitions):
+    out = subprocess.run(["/usr/bin/python3", str(ROOT / "bench" / "numpy_direct.py"),
+                          "--min-time", str(min_time), "--repetitions", str(repetitions)],
+                         check=True, capture_output=True, text=True).stdout
+    (RESULTS / "numpy_direct.json").write_text(out)
+    data = json.loads(out)
+    return {(r["n"], r["limit"]): r["ns_per_term"] for r in data["results"]}, data["numpy_version"]
+
+
+def has_win32_preset(tree):
+    presets = tree / "CMakePresets.json"
+    if not presets.exists():
+        return False
+    data = json.loads(presets.read_text())
+    return any(p.get("name") == "win32" for p in data.get("configurePresets", []))
+
+
+def run_windows(tree, min_time, repetitions):
+    """The 32-bit DLL of `tree` (built with its win32 preset) against the plain
+    loop over MinGW's libm, in one Windows process under Wine. Returns
+    ({(n, limit): result}, description), or (None, reason)."""
+    if not has_win32_preset(tree):
+        return None, ("not measured: %s has no win32 preset (pass --win32-tree with a "
+                      "checkout that has one)" % tree)
+    dll_build = WIN32_BUILD / "dll"
+    host_build = WIN32_BUILD / "host"
+    run(["cmake", "-S", tree, "-B", dll_build, "--preset", "win32",
+         "-DFOURIER_BUILD_TESTS=OFF", "-DFOURIER_BUILD_EXAMPLES=OFF"], stdout=subprocess.DEVNULL)
+    run(["cmake", "--build", dll_build, "-j", str(os.cpu_count() or 2)],
+        stdout=subprocess.DEVNULL)
+    run(["cmake", "-S", ROOT / "bench" / "windows", "-B", host_build,
+         "-DCMAKE_TOOLCHAIN_FILE=%s" % (tree / "cmake" / "toolchain-i686-w64-mingw32.cmake"),
+         "-DFOURIER_INCLUDE_DIR=%s" % (tree / "include"), "-DCMAKE_BUILD_TYPE=Release"],
+        stdout=subprocess.DEVNULL)
+    run(["cmake", "--build", host_build], stdout=subprocess.DEVNULL)
+    dll = next(dll_build.rglob("fourier.dll"))
+    env = dict(os.environ, WINEPREFIX=str(WIN32_BUILD / "wineprefix"), WINEDEBUG="-all")
+    if not (WIN32_BUILD / "wineprefix").exists():
+        run(["wineboot", "-i"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    print("+ wine", host_build / "wine_bench.exe", dll, file=sys.stderr, flush=True)
+    out = subprocess.run(["wine", str(host_build / "wine_bench.exe"), str(dll), str(min_time),
+                          str(repetitions)], env=env, check=True, capture_output=True,
+                         text=True).stdout
+    # Let this prefix's wineserver finish before the next measurement.
+    subprocess.run(["wineserver", "-w"], env=env, check=False)
+    (RESULTS / "wine_bench.json").write_text(out)
+    data = json.loads(out)
+    commit = subprocess.run(["git", "-C", str(tree), "describe", "--always", "--dirty"],
+                            capture_output=True, text=True).stdout.strip()
+    return ({(r["n"], r["limit"]): r for r in data["results"]},
+            "fourier.dll (32-bit, %s at %s) and the plain loop over MinGW-w64's libm "
+            "(-O2 -ffp-contract=off -msse2 -mfpmath=sse; GCC merges sin and cos into "
+            "libmingwex's sincos, the x87 fsincos), one process under %s" % (
+                tree, commit or "?", wine_version()))
+
+
+def wine_version():
+    res = subprocess.run(["wine", "--version"], capture_output=True, text=True)
+    return res.stdout.strip() or "wine"
+
+
+def fmt(v, width, digits=2):
+    return ("%.*f" % (digits, v)).rjust(width) if v is not None else "-".rjust(width)
+
+
+def ratio(a, b):
+    return a / b if a is not None and b else None
+
+
+def kernel_table(best, extra):
+    cycle = best.get("calibration/cycle")
+    lines = ["Kernel: ns per (sin, cos) pair (best of the repetitions); "
+             "ratio = glibc's time / this kernel's; cyc = clock cycles per pair",
+             "%-15s %-10s %10s %10s %6s %10s %10s %6s" % ("kernel", "mode", "analysis", "ratio",
+                                                         "cyc", "random", "ratio", "cyc")]
+    for mode in ("throughput", "latency"):
+        for k in KERNELS:
+            row = []
+            for order in ("analysis", "random"):
+                v = best.get("kernel/%s/%s/%s" % (mode, k, order))
+                g = best.get("kernel/%s/glibc/%s" % (mode, order))
+                row += [v, ratio(g, v) if k != "glibc" else None]
+            if all(x is None for x in row[::2]):
+                continue
+            lines.append("%-15s %-10s %s %s %s %s %s %s" % (
+                k, mode, fmt(row[0], 10, 1), fmt(row[1], 10, 3), fmt(ratio(row[0], cycle), 6, 0),
+                fmt(row[2], 10, 1), fmt(row[3], 10, 3), fmt(ratio(row[2], cycle), 6, 0)))
+    if cycle:
+        lines.append("clock: %.3f ns per cycle (%.2f GHz), from a chain of dependent integer "
+                     "adds" % (cycle, 1.0 / cycle))
+    for order in ("analysis", "random"):
+        share = extra.get("kernel/throughput/scalar/%s" % order, {}).get("accurate_share")
+        if share is not None:
+            lines.append("accurate-path share of the 4096 %s angles: %.3g" % (order, share))
+    lines.append("throughput: independent angles; latency: each angle waits for the "
+                 "previous result. Vector kernels per value (lane), told 0 <= x < 2^15; "
+                 "whatif_avx2_xW: W AVX2 vectors in lockstep (bench/wide_ops.h).")
+    return "\n".join(lines)
+
+
+def analysis_table(best, extra, numpy_ns, wine, wine_note):
+    head = ["shape"] + ANALYSIS_COLUMNS + ["->"] + \
+        ["x" + c for c in ANALYSIS_COLUMNS if c != "plain_glibc"] + \
+        ["|", "w32 plain", "w32 dll", "x w32"]
+    widths = [12] + [11] * len(ANALYSIS_COLUMNS) + [2] + \
+        [9] * (len(ANALYSIS_COLUMNS) - 1) + [1, 10, 8, 6]
+    lines = ["Analysis: ns per term (best of the repetitions); x<impl> = plain_glibc's "
+             "time / <impl>'s (the speed-up over the plain loop)",
+             " ".join(h.rjust(w) for h, w in zip(head, widths))]
+    for n, limit in SHAPES:
+        ns = {}
+        for c in ANALYSIS_COLUMNS:
+            ns[c] = numpy_ns.get((n, limit)) if c == "numpy" else \
+                best.get("analysis/%s/%d/%d" % (c, n, limit))
+        cells = ["(%d,%d)" % (n, limit)]
+        for c in ANALYSIS_COLUMNS:
+            cell = fmt(ns[c], 0)
+            if c == "fourier":
+                cell += "[%s]" % extra.get("analysis/fourier/%d/%d" % (n, limit), {}).get(
+                    "label", "?")
+            cells.append(cell)
+        cells.append("|")
+        cells += [fmt(ratio(ns["plain_glibc"], ns[c]), 0) for c in ANALYSIS_COLUMNS
+                  if c != "plain_glibc"]
+        w = (wine or {}).get((n, limit))
+        cells.append("|")
+        if w:
+            cells += [fmt(w["plain_mingw_ns_per_term"], 0), fmt(w["dll_ns_per_term"], 0),
+                      fmt(ratio(w["plain_mingw_ns_per_term"], w["dll_ns_per_term"]), 0)]
+        else:
+            cells += ["TODO", "TODO", "-"]
+        lines.append(" ".join(c.rjust(w) for c, w in zip(cells, widths)))
+    lines.append("plain_glibc: glibc sin/cos (one sincos call), -O2 -ffp-contract=off; "
+                 "libmvec: -O3 -ffast-math -mavx2 -mfma (inexact, reordered); numpy: "
+                 "np.sin/np.cos on blocks of angles; scalar/sse2/avx2: the variants; "
+                 "fourier: the exported routine [the variant it dispatched to].")
+    lines.append("w32 plain / w32 dll / x w32: " + wine_note)
+    for name in sorted(k for k in best if k.startswith("dispatch/")):
+        lines.append("%s: %.1f ns per call [%s]" % (name, best[name],
+                                                   extra.get(name, {}).get("label", "?")))
+    return "\n".join(lines)
+
+
+def whatif_table(best):
+    lines = ["What-if (bench/whatif.h; not the library): ns per term, and x = plain_glibc's "
+             "time / this one's",
+             "%-12s" % "shape" + "".join("%19s" % c.replace("whatif/", "") for c in
+                                         WHATIF_COLUMNS)]
+    for n, limit in SHAPES:
+        plain = best.get("analysis/plain_glibc/%d/%d" % (n, limit))
+        cells = []
+        for c in WHATIF_COLUMNS:
+            name = ("%s/%d/%d" % (c, n, limit)) if c.startswith("whatif/") else \
+                ("analysis/%s/%d/%d" % (c, n, limit))
+            v = best.get(name)
+            cells.append(("%.2f (x%.2f)" % (v, plain / v)) if v and plain else "-")
+        lines.append("%-12s" % ("(%d,%d)" % (n, limit)) + "".join("%19s" % c for c in cells))
+    lines.append("_xW: W vectors in lockstep (WideOps); avx2_sched: analyse_avx2's code built "
+                 "with -fschedule-insns -fsched-pressure. All are checked bit for bit "
+                 "against analyse_scalar before timing.")
+    return "\n".join(lines)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--min-time", type=float, default=0.1,
+                        help="minimum seconds per benchmark and repetition (default 0.1)")
+    parser.add_argument("--repetitions", type=int, default=5,
+                        help="repetitions of every benchmark; the best is shown (default 5)")
+    parser.add_argument("--no-build", action="store_true", help="use the existing build")
+    parser.add_argument("--win32-tree", type=Path, default=ROOT,
+                        help="checkout whose win32 preset builds the 32-bit DLL for the Wine "
+                        "columns (default: this one)")
+    parser.add_argument("--no-wine", action="store_true", help="skip the Wine columns")
+    args = parser.parse_args()
+
+    if not args.no_build:
+        build()
+    RESULTS.mkdir(parents=True, exist_ok=True)
+    kbest, kextra, context = run_benchmark("kernel_bench", args.min_time, args.repetitions)
+    abest, aextra, _ = run_benchmark("analysis_bench", args.min_time, args.repetitions)
+    numpy_ns, numpy_version = run_numpy(args.min_time, args.repetitions)
+    if args.no_wine:
+        wine, wine_note = None, "not measured (--no-wine)"
+    else:
+        wine, wine_note = run_windows(args.win32_tree.resolve(), args.min_time,
+                                      args.repetitions)
+
+    print("Host: %d CPUs at %s MHz, load average %s; numpy %s" % (
+        context.get("num_cpus", 0), context.get("mhz_per_cpu", "?"),
+        " ".join("%.1f" % x for x in context.get("load_avg", [])), numpy_version))
+    print("Command: bench/run_table.py " + " ".join(sys.argv[1:]))
+    print()
+    print(kernel_table(kbest, kextra))
+    print()
+    print(analysis_table(abest, aextra, numpy_ns, wine, wine_note))
+    print()
+    print(whatif_table(abest))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,81 @@
+// An experiment for the benchmarks, not part of the library: the
+// vector-operations layer of W registers per value. Every operation is issued
+// on all W registers one after another, so that a kernel written over
+// WideOps<Ops, W> computes W independent vectors in lockstep and the
+// instruction stream interleaves their dependency chains (unroll-and-jam by
+// type). The arithmetic of each lane is exactly that of Ops: only the order
+// in which independent instructions are issued changes.
+#ifndef FOURIER_BENCH_WIDE_OPS_H
+#define FOURIER_BENCH_WIDE_OPS_H
+
+#include <cstdint>
+
+#include "math/compiler.h"
+
+namespace fourier_bench {
+
+template <class Ops, int W>
+struct WideOps {
+  struct V {
+    typename Ops::V r[W];
+  };
+  struct U {
+    typename Ops::U r[W];
+  };
+  static constexpr int kLanes = Ops::kLanes * W;
+  static constexpr bool kHasFma = Ops::kHasFma;
+
+#define FOURIER_WIDE_EACH(T, expr) \
+  T out;                           \
+  for (int w = 0; w < W; ++w) out.r[w] = (expr); \
+  return out
+
+  static FOURIER_INLINE V set(double a) { FOURIER_WIDE_EACH(V, Ops::set(a)); }
+  static FOURIER_INLINE V load(const double* p) { FOURIER_WIDE_EACH(V, Ops::load(p + w * Ops::kLanes)); }
+  static FOURIER_INLINE void store(double* p, V a) {
+    for (int w = 0; w < W; ++w) Ops::store(p + w * Ops::kLanes, a.r[w]);
+  }
+  static FOURIER_INLINE V add(V a, V b) { FOURIER_WIDE_EACH(V, Ops::add(a.r[w], b.r[w])); }
+  static FOURIER_INLINE V sub(V a, V b) { FOURIER_WIDE_EACH(V, Ops::sub(a.r[w], b.r[w])); }
+  static FOURIER_INLINE V mul(V a, V b) { FOURIER_WIDE_EACH(V, Ops::mul(a.r[w], b.r[w])); }
+  static FOURIER_INLINE V div(V a, V b) { FOURIER_WIDE_EACH(V, Ops::div(a.r[w], b.r[w])); }
+  static FOURIER_INLINE V min(V a, V b) { FOURIER_WIDE_EACH(V, Ops::min(a.r[w], b.r[w])); }
+  static FOURIER_INLINE V sqrt(V a) { FOURIER_WIDE_EACH(V, Ops::sqrt(a.r[w])); }
+  static FOURIER_INLINE V abs(V a) { FOURIER_WIDE_EACH(V, Ops::abs(a.r[w])); }
+  static FOURIER_INLINE V fms(V a, V b, V c) {
+    FOURIER_WIDE_EACH(V, Ops::fms(a.r[w], b.r[w], c.r[w]));
+  }
+  static FOURIER_INLINE U bits(V a) { FOURIER_WIDE_EACH(U, Ops::bits(a.r[w])); }
+  static FOURIER_INLINE V from_bits(U u) { FOURIER_WIDE_EACH(V, Ops::from_bits(u.r[w])); }
+  static FOURIER_INLINE U u_set(std::uint64_t a) { FOURIER_WIDE_EACH(U, Ops::u_set(a)); }
+  static FOURIER_INLINE U u_and(U a, U b) { FOURIER_WIDE_EACH(U, Ops::u_and(a.r[w], b.r[w])); }
+  static FOURIER_INLINE U u_add(U a, U b) { FOURIER_WIDE_EACH(U, Ops::u_add(a.r[w], b.r[w])); }
+  static FOURIER_INLINE U u_sub(U a, U b) { FOURIER_WIDE_EACH(U, Ops::u_sub(a.r[w], b.r[w])); }
+  template <int n>
+  static FOURIER_INLINE U u_shl(U a) { FOURIER_WIDE_EACH(U, Ops::template u_shl<n>(a.r[w])); }
+  template <int n>
+  static FOURIER_INLINE U u_shr(U a) { FOURIER_WIDE_EACH(U, Ops::template u_shr<n>(a.r[w])); }
+  static FOURIER_INLINE V eq(V a, V b) { FOURIER_WIDE_EACH(V, Ops::eq(a.r[w], b.r[w])); }
+  static FOURIER_INLINE V lt(V a, V b) { FOURIER_WIDE_EACH(V, Ops::lt(a.r[w], b.r[w])); }
+  static FOURIER_INLINE V and_(V a, V b) { FOURIER_WIDE_EACH(V, Ops::and_(a.r[w], b.r[w])); }
+  static FOURIER_INLINE V xor_(V a, V b) { FOURIER_WIDE_EACH(V, Ops::xor_(a.r[w], b.r[w])); }
+  static FOURIER_INLINE V select(V m, V a, V b) {
+    FOURIER_WIDE_EACH(V, Ops::select(m.r[w], a.r[w], b.r[w]));
+  }
+#undef FOURIER_WIDE_EACH
+
+  static FOURIER_INLINE int movemask(V m) {
+    int bits = 0;
+    for (int w = 0; w < W; ++w) bits |= Ops::movemask(m.r[w]) << (w * Ops::kLanes);
+    return bits;
+  }
+  static FOURIER_INLINE void gather_row(const double* table, U offset, V* r0, V* r1, V* r2,
+                                        V* r3) {
+    for (int w = 0; w < W; ++w)
+      Ops::gather_row(table, offset.r[w], &r0->r[w], &r1->r[w], &r2->r[w], &r3->r[w]);
+  }
+};
+
+}  // namespace fourier_bench
+
+#endif  // FOURIER_BENCH_WIDE_OPS_H
