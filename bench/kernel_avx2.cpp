@@ -1,13 +1,13 @@
 // The kernel loops on four AVX2 lanes (built with -mavx2 -mfma), and the
-// what-if of wide_ops.h: two and four AVX2 vectors in lockstep. Kept apart
+// what-if of src/math/simd_wide.h: two and four AVX2 vectors in lockstep. Kept apart
 // from the benchmark code so that nothing else is compiled for AVX2.
 #include "kernel_loops.h"
 #include "math/simd_avx2.h"
-#include "wide_ops.h"
+#include "math/simd_wide.h"
 
 namespace {
-using Avx2x2 = fourier_bench::WideOps<fourier_math::Avx2Ops, 2>;
-using Avx2x4 = fourier_bench::WideOps<fourier_math::Avx2Ops, 4>;
+using Avx2x2 = fourier_math::WideOps<fourier_math::Avx2Ops, 2>;
+using Avx2x4 = fourier_math::WideOps<fourier_math::Avx2Ops, 4>;
 }  // namespace
 
 void avx2_kernel_throughput(const double* x, std::size_t n, double* s, double* c) {

@@ -4,7 +4,7 @@
 // cos called side by side (GCC merges the two calls into one sincos call);
 // the SSE2 and AVX2 fast paths with the accurate path per failing lane, as
 // the analysis runs them (told that the angles lie in [0, 2^15)); the AVX2
-// what-ifs of wide_ops.h; and the accurate path alone.
+// what-ifs of src/math/simd_wide.h; and the accurate path alone.
 // Angles: "analysis" is x = (j w) / N for j = 0 ... N - 1 with N = 4096 and
 // w = 512 * 6.28, the slowly increasing sequence of one harmonic of the
 // (4096, 1025) shape; "random" is uniform on [0, 6500] in random order.

@@ -66,7 +66,7 @@ static FOURIER_INLINE double vector_latency(const double* x, std::size_t n) {
 }  // namespace kernel_loops
 
 // The AVX2 instances, compiled in their own file with -mavx2 -mfma; x2 and
-// x4 are the what-ifs of wide_ops.h (n a multiple of 8 or 16).
+// x4 are the what-ifs of src/math/simd_wide.h (n a multiple of 8 or 16).
 void avx2_kernel_throughput(const double* x, std::size_t n, double* s, double* c);
 double avx2_kernel_latency(const double* x, std::size_t n);
 void avx2x2_kernel_throughput(const double* x, std::size_t n, double* s, double* c);

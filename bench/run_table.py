@@ -179,7 +179,7 @@ def kernel_table(best, extra):
             lines.append("accurate-path share of the 4096 %s angles: %.3g" % (order, share))
     lines.append("throughput: independent angles; latency: each angle waits for the "
                  "previous result. Vector kernels per value (lane), told 0 <= x < 2^15; "
-                 "whatif_avx2_xW: W AVX2 vectors in lockstep (bench/wide_ops.h).")
+                 "whatif_avx2_xW: W AVX2 vectors in lockstep (src/math/simd_wide.h).")
     return "\n".join(lines)
 
 

@@ -1,5 +1,5 @@
 // Experiments for the benchmarks, not part of the library: the analysis
-// template instantiated over other operation layers (wide_ops.h) or built
+// template instantiated over other operation layers (src/math/simd_wide.h) or built
 // with other scheduling flags, to measure what a change would gain. Each has
 // the signature of the variants and is checked bit for bit against
 // analyse_scalar before it is timed.

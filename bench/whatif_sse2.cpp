@@ -2,14 +2,14 @@
 #include "analysis/analyse.h"
 #include "math/simd_sse2.h"
 #include "whatif.h"
-#include "wide_ops.h"
+#include "math/simd_wide.h"
 
 FOURIER_BENCH_WHATIF_DECL(whatif_sse2_x2) {
-  fourier_analysis::analyse_range<fourier_bench::WideOps<fourier_math::Sse2Ops, 2>>(
+  fourier_analysis::analyse_range<fourier_math::WideOps<fourier_math::Sse2Ops, 2>>(
       samples, sample_count, 1, harmonic_limit, sines, cosines, amplitudes);
 }
 
 FOURIER_BENCH_WHATIF_DECL(whatif_sse2_x4) {
-  fourier_analysis::analyse_range<fourier_bench::WideOps<fourier_math::Sse2Ops, 4>>(
+  fourier_analysis::analyse_range<fourier_math::WideOps<fourier_math::Sse2Ops, 4>>(
       samples, sample_count, 1, harmonic_limit, sines, cosines, amplitudes);
 }

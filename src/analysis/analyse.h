@@ -131,15 +131,21 @@ static FOURIER_INLINE void analyse_lanes(const double* samples, std::int32_t sam
   }
 }
 
-// Harmonics first ... limit - 1 (first >= 1), Ops::kLanes at a time.
-template <class Ops>
+// Harmonics first ... limit - 1 (first >= 1): Wide::kLanes at a time while
+// that many remain, then Narrow::kLanes at a time, the last block masked.
+template <class Wide, class Narrow = Wide>
 static FOURIER_INLINE void analyse_range(const double* samples, std::int32_t sample_count,
                                          std::int32_t first, std::int32_t limit, double* sines,
                                          double* cosines, double* amplitudes) {
   const double n = static_cast<double>(sample_count);
-  for (std::int32_t i = first; i < limit; i += Ops::kLanes) {
-    analyse_lanes<Ops>(samples, sample_count, n, i, limit, sines, cosines, amplitudes);
-    if (limit - i <= Ops::kLanes) break;  // i + kLanes could overflow
+  std::int32_t i = first;
+  if constexpr (Wide::kLanes != Narrow::kLanes) {
+    for (; limit - i >= Wide::kLanes; i += Wide::kLanes)
+      analyse_lanes<Wide>(samples, sample_count, n, i, limit, sines, cosines, amplitudes);
+  }
+  for (; i < limit; i += Narrow::kLanes) {
+    analyse_lanes<Narrow>(samples, sample_count, n, i, limit, sines, cosines, amplitudes);
+    if (limit - i <= Narrow::kLanes) break;  // i + kLanes could overflow
   }
 }
 

@@ -1,18 +1,18 @@
-// An experiment for the benchmarks, not part of the library: the
-// vector-operations layer of W registers per value. Every operation is issued
-// on all W registers one after another, so that a kernel written over
+// The vector-operations layer of W registers per value. Every operation is
+// issued on all W registers one after another, so that a kernel written over
 // WideOps<Ops, W> computes W independent vectors in lockstep and the
-// instruction stream interleaves their dependency chains (unroll-and-jam by
-// type). The arithmetic of each lane is exactly that of Ops: only the order
-// in which independent instructions are issued changes.
-#ifndef FOURIER_BENCH_WIDE_OPS_H
-#define FOURIER_BENCH_WIDE_OPS_H
+// instruction stream interleaves their dependency chains: one evaluation is
+// bound by its latency, several side by side by the core's throughput. The
+// arithmetic of each lane is exactly that of Ops; only the order in which
+// independent instructions are issued changes.
+#ifndef FOURIER_SIMD_WIDE_H
+#define FOURIER_SIMD_WIDE_H
 
 #include <cstdint>
 
 #include "math/compiler.h"
 
-namespace fourier_bench {
+namespace fourier_math {
 
 template <class Ops, int W>
 struct WideOps {
@@ -76,6 +76,6 @@ struct WideOps {
   }
 };
 
-}  // namespace fourier_bench
+}  // namespace fourier_math
 
-#endif  // FOURIER_BENCH_WIDE_OPS_H
+#endif  // FOURIER_SIMD_WIDE_H
