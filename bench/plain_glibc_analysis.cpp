@@ -1,15 +1,32 @@
 // The documented algorithm as a user would write it over glibc's sin and cos.
-// Built with -O2 -ffp-contract=off, so every product and sum is rounded as
-// written; the only difference from fourier() is libm's sin and cos. The sums
-// are kept in locals rather than in sines[i] and cosines[i] (same values, no
-// store and reload per term), so this yardstick is not slowed artificially.
+// The sums are kept in locals rather than in sines[i] and cosines[i] (same
+// values, no store and reload per term), so this yardstick is not slowed
+// artificially, and a vectoriser sees a reduction.
+//
+// Compiled twice (bench/CMakeLists.txt):
+//  - plain_glibc_analysis, with -O2 -ffp-contract=off: every product and sum
+//    is rounded as written; the only difference from fourier() is libm's sin
+//    and cos.
+//  - libmvec_analysis, with -O3 -ffast-math -mavx2 -mfma
+//    -fdisable-tree-sincos: fast-math lets GCC split each sum into four
+//    partial sums (another summation order) and use the vector sin and cos
+//    that glibc declares under __FAST_MATH__; the disabled pass would
+//    otherwise merge sin and cos into one scalar sincos call per term, which
+//    GCC does not vectorise. Its results are not those of fourier(): libmvec
+//    is within 4 ulp per value and the sums are reordered. With the pass
+//    disabled GCC also leaves the squares of the amplitude as
+//    __powidf2(x, 2) calls: two per harmonic, nothing beside the terms.
 #include <cmath>
 
 #include "baselines.h"
 
-void plain_glibc_analysis(const double* samples, std::int32_t sample_count,
-                          std::int32_t harmonic_limit, double* sines, double* cosines,
-                          double* amplitudes) {
+#ifndef FOURIER_BENCH_PLAIN_NAME
+#define FOURIER_BENCH_PLAIN_NAME plain_glibc_analysis
+#endif
+
+void FOURIER_BENCH_PLAIN_NAME(const double* samples, std::int32_t sample_count,
+                              std::int32_t harmonic_limit, double* sines, double* cosines,
+                              double* amplitudes) {
   const double n = sample_count;
   for (std::int32_t i = 1; i < harmonic_limit; ++i) {
     const double w = i * 6.28;
