@@ -152,8 +152,10 @@ bool any_below(const Fixed& a, int pos) {
   return false;
 }
 
-// The double nearest to a (ties to even), for 2^-160 <= a < 2.
-double to_double(const Fixed& a) {
+// The double nearest to a (ties to even), for 2^-160 <= a < 2. Inlined: on
+// 32-bit x86 a double returned from a call travels through the x87 st(0)
+// register, and the module keeps the x87 unit out of its code.
+FOURIER_INLINE double to_double(const Fixed& a) {
   const int top = top_bit(a);
   const int low = top - 63;
   const u64 w = window(a, low);
