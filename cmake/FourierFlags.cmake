@@ -11,6 +11,13 @@ if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i[3-6]86|x86)$")
 endif()
 set(FOURIER_FREESTANDING_FLAGS -fno-exceptions -fno-rtti -fno-threadsafe-statics)
 set(FOURIER_AVX2_FLAGS -mavx2 -mfma)
+# 64-bit Windows aligns the stack to 16 bytes and GCC cannot realign it there
+# for 32-byte values (GCC bug 54412): an aligned AVX move to a spilled or
+# by-reference __m256d then faults on every other call. The assembler writes
+# such moves unaligned (binutils 2.38 and later), as fast on aligned data.
+if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 8)
+  list(APPEND FOURIER_AVX2_FLAGS -Wa,-muse-unaligned-vector-move)
+endif()
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   set(FOURIER_WARNING_FLAGS -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion)
 endif()
