@@ -4,8 +4,9 @@
  * which fourier() asks the CPU for AVX2 (sample_count * (limit - 1) >= 2^15),
  * harmonic counts that leave a tail after the 2- and 4-lane variants, and
  * calls whose angles include some that the fast sine/cosine path leaves to
- * the accurate path (accurate_path on a small call; at_dispatch,
- * large_odd_tail and large_angles on large ones).
+ * the accurate path: accurate_path and just_below_dispatch on small calls,
+ * the last three on large ones (with the kernel's present error bounds;
+ * counted with a breakpoint on sincos_accurate under the native printer).
  *
  * Every case produces at most one kind of NaN, so the NaN bits printed do not
  * depend on which operand of an addition the compiler put first.
@@ -47,7 +48,7 @@ const struct fourier_case fourier_cases[] = {
     {"random_small", 16, 9, 0, RANDOM(1, -4, 4)},
     {"random_odd_tail", 37, 12, 0, RANDOM(2, -4, 4)},
     {"random_wide_exponents", 100, 7, 0, RANDOM(3, -300, 300)},
-    {"accurate_path", 69, 6, 0, RANDOM(4, -2, 2)}, /* the angle x(1, 41) */
+    {"accurate_path", 88, 7, 0, RANDOM(4, -2, 2)}, /* the angle x(5, 61) */
     {"many_harmonics", 3, 1201, 0, RANDOM(5, -4, 4)},
     {"just_below_dispatch", 4095, 9, 0, RANDOM(6, -4, 4)},  /* 32760 terms */
     {"at_dispatch", 4096, 9, 0, RANDOM(7, -4, 4)},          /* 32768 terms */
