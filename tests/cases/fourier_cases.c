@@ -1,12 +1,13 @@
 /*
  * The shared case table: the documented edge cases, the worked examples,
  * random signals on the small-call path and on both sides of the size at
- * which fourier() asks the CPU for AVX2 (sample_count * (limit - 1) >= 2^15),
- * harmonic counts that leave a tail after the 2- and 4-lane variants, and
- * calls whose angles include some that the fast sine/cosine path leaves to
- * the accurate path: accurate_path and just_below_dispatch on small calls,
- * the last three on large ones (with the kernel's present error bounds;
- * counted with a breakpoint on sincos_accurate under the native printer).
+ * which fourier() asks the CPU for AVX2 (sample_count * (limit - 1) >= 2^11),
+ * harmonic counts that leave a partial last block for every block width
+ * (2, 4, 8 or 12 harmonics), and calls whose angles include some that the
+ * fast sine/cosine path leaves to the accurate path (with the kernel's
+ * present error bounds; counted with a breakpoint on sincos_accurate under
+ * the native printer): accurate_path on a small call, many_samples,
+ * large_odd_tail and large_angles on large ones.
  *
  * Every case produces at most one kind of NaN, so the NaN bits printed do not
  * depend on which operand of an addition the compiler put first.
@@ -49,10 +50,11 @@ const struct fourier_case fourier_cases[] = {
     {"random_odd_tail", 37, 12, 0, RANDOM(2, -4, 4)},
     {"random_wide_exponents", 100, 7, 0, RANDOM(3, -300, 300)},
     {"accurate_path", 88, 7, 0, RANDOM(4, -2, 2)}, /* the angle x(5, 61) */
-    {"many_harmonics", 3, 1201, 0, RANDOM(5, -4, 4)},
-    {"just_below_dispatch", 4095, 9, 0, RANDOM(6, -4, 4)},  /* 32760 terms */
-    {"at_dispatch", 4096, 9, 0, RANDOM(7, -4, 4)},          /* 32768 terms */
-    {"large_odd_tail", 256, 134, 0, RANDOM(8, -4, 4)},      /* 33 x 4 + 1 */
+    {"just_below_dispatch", 255, 9, 0, RANDOM(6, -4, 4)}, /* 2040 terms */
+    {"at_dispatch", 256, 9, 0, RANDOM(7, -4, 4)},         /* 2048 terms */
+    {"many_harmonics", 3, 1200, 0, RANDOM(5, -4, 4)},
+    {"many_samples", 4096, 9, 0, RANDOM(10, -4, 4)},
+    {"large_odd_tail", 256, 134, 0, RANDOM(8, -4, 4)},
     {"large_angles", 40, 1000, 0, RANDOM(9, -4, 4)},
 };
 
