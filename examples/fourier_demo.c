@@ -199,6 +199,18 @@ static int is_finite_amplitude(double amplitude)
     return amplitude <= DBL_MAX;
 }
 
+/* One table cell: NaN and infinities spelled the same on every C library
+   (Windows runtimes print NaN as -1.#IND or -nan(ind)). */
+static void print_cell(double v)
+{
+    if (v != v)
+        printf(" %13s", "nan");
+    else if (v > DBL_MAX || v < -DBL_MAX)
+        printf(" %13s", v > 0 ? "inf" : "-inf");
+    else
+        printf(" %13.6g", v);
+}
+
 static void print_table(const char *source, const struct samples *s, long harmonics,
                         const double *sines, const double *cosines, const double *amplitudes)
 {
@@ -216,8 +228,11 @@ static void print_table(const char *source, const struct samples *s, long harmon
         int length = 0;
         if (is_finite_amplitude(amplitudes[i]) && largest > 0.0)
             length = (int)(BAR_WIDTH * (amplitudes[i] / largest) + 0.5);
-        printf("%8ld %13.6g %13.6g %13.6g  %.*s\n", i, sines[i], cosines[i], amplitudes[i],
-               length, bar);
+        printf("%8ld", i);
+        print_cell(sines[i]);
+        print_cell(cosines[i]);
+        print_cell(amplitudes[i]);
+        printf("  %.*s\n", length, bar);
     }
 }
 

@@ -77,6 +77,7 @@ void run_chunks(std::int64_t chunks, unsigned threads, Work work) {
       for (std::int64_t k; (k = next.fetch_add(1)) < total;) {
         work(t, static_cast<int>(k % kDistributionCount), k / kDistributionCount);
       }
+      mpfr_free_cache();  // MPFR keeps per-thread caches of constants
     });
   }
   for (std::thread& th : pool) th.join();

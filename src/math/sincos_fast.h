@@ -283,13 +283,24 @@ static FOURIER_INLINE int sincos_fast(typename Ops::V x, typename Ops::V* s,
   const V kd = Ops::sub(big, shifter);
   const U kbits = Ops::bits(big);
 
+  // Each lane takes the reduction its own |x| calls for, so that a lane's
+  // bits never depend on its neighbours.
   Reduced<Ops> red;
   if constexpr (kShort) {
     red = reduce_short<Ops>(ax, kd);
-  } else if (Ops::movemask(Ops::lt(ax, Ops::set(0x1p15))) == (1 << Ops::kLanes) - 1) {
-    red = reduce_short<Ops>(ax, kd);
   } else {
-    red = reduce_long<Ops>(ax, kd);
+    const V short_lanes = Ops::lt(ax, Ops::set(0x1p15));
+    const int mask = Ops::movemask(short_lanes);
+    if (mask == (1 << Ops::kLanes) - 1) {
+      red = reduce_short<Ops>(ax, kd);
+    } else if (mask == 0) {
+      red = reduce_long<Ops>(ax, kd);
+    } else {
+      const Reduced<Ops> s = reduce_short<Ops>(ax, kd), l = reduce_long<Ops>(ax, kd);
+      red.rh = Ops::select(short_lanes, s.rh, l.rh);
+      red.rl = Ops::select(short_lanes, s.rl, l.rl);
+      red.err = Ops::select(short_lanes, s.err, l.err);
+    }
   }
   const V rh = red.rh, rl = red.rl;
 
