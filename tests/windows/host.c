@@ -275,23 +275,23 @@ static DWORD WINAPI worker_main(LPVOID p) {
 
 /* Several threads at once, each on its own arrays, every case each, the
    threads out of step so that different cases run side by side. */
-enum { kThreads = 6 };
+enum { kMaxThreads = 64 };
 
-static void check_threads(fourier_fn fn) {
-  for (int round = 0; round < 2; ++round) {
+static void check_threads(fourier_fn fn, int thread_count, int rounds) {
+  for (int round = 0; round < rounds; ++round) {
     HANDLE start = CreateEventA(NULL, TRUE, FALSE, NULL);
-    struct worker workers[kThreads];
-    HANDLE threads[kThreads];
-    for (int t = 0; t < kThreads; ++t) {
+    struct worker workers[kMaxThreads];
+    HANDLE threads[kMaxThreads];
+    for (int t = 0; t < thread_count; ++t) {
       workers[t] = (struct worker){fn, start, new_arrays(), 4 * t + round, fourier_case_count, 0};
       threads[t] = CreateThread(NULL, 0, worker_main, &workers[t], 0, NULL);
       check(threads[t] != NULL, "CreateThread failed");
       if (threads[t] == NULL) exit(2);
     }
     SetEvent(start);
-    check(WaitForMultipleObjects(kThreads, threads, TRUE, 60000) == WAIT_OBJECT_0,
+    check(WaitForMultipleObjects(thread_count, threads, TRUE, 300000) == WAIT_OBJECT_0,
           "threads did not finish");
-    for (int t = 0; t < kThreads; ++t) {
+    for (int t = 0; t < thread_count; ++t) {
       CloseHandle(threads[t]);
       check(workers[t].mismatches == 0, "thread %d, round %d: %d cases differ", t, round,
             workers[t].mismatches);
@@ -303,10 +303,10 @@ static void check_threads(fourier_fn fn) {
 
 /* Load, call at once, start and end a thread that calls, unload: many
    times. After the last unload the DLL is gone from the process. */
-static void check_reloading(struct fourier_case_arrays* a) {
+static void check_reloading(struct fourier_case_arrays* a, int cycles) {
   const int worked = find_case("worked_example"), accurate = find_case("accurate_path");
   int load_failures = 0, mismatches = 0, unload_failures = 0;
-  for (int n = 0; n < 100; ++n) {
+  for (int n = 0; n < cycles; ++n) {
     HMODULE module = LoadLibraryA(kDll);
     fourier_fn fn = module ? resolve(module, "fourier") : NULL;
     if (fn == NULL) {
@@ -323,9 +323,9 @@ static void check_reloading(struct fourier_case_arrays* a) {
     free(w.arrays);
     if (!FreeLibrary(module) || GetModuleHandleA(kDll) != NULL) ++unload_failures;
   }
-  check(load_failures == 0, "%d of 100 loads failed", load_failures);
+  check(load_failures == 0, "%d of %d loads failed", load_failures, cycles);
   check(mismatches == 0, "%d calls after a reload differ", mismatches);
-  check(unload_failures == 0, "%d of 100 unloads left the DLL loaded", unload_failures);
+  check(unload_failures == 0, "%d of %d unloads left the DLL loaded", unload_failures, cycles);
 }
 
 static void print_line(const char* line, void* context) {
@@ -355,8 +355,10 @@ static int print_cases(void) {
 
 int main(int argc, char** argv) {
   if (argc == 2 && strcmp(argv[1], "print") == 0) return print_cases();
-  if (argc != 1) {
-    fputs("usage: host [print]\n", stderr);
+  /* stress: 64 threads at once, 10,000 load/unload cycles. */
+  const int stress = argc == 2 && strcmp(argv[1], "stress") == 0;
+  if (argc != 1 && !stress) {
+    fputs("usage: host [print | stress]\n", stderr);
     return 2;
   }
   struct fourier_case_arrays* a = new_arrays();
@@ -381,9 +383,9 @@ int main(int argc, char** argv) {
   check_entry_point(module);
   check_stack_discipline(fn, a);
   check_x87_precision(fn, a);
-  check_threads(fn);
+  check_threads(fn, stress ? kMaxThreads : 6, stress ? 1 : 2);
   check(FreeLibrary(module), "FreeLibrary failed");
-  check_reloading(a);
+  check_reloading(a, stress ? 10000 : 100);
 
   free(a);
   printf("%d checks, %d failed\n", checks, failures);
