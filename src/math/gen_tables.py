@@ -30,6 +30,11 @@ def round_bits(v, bits):
     return float(mpmath.nint(v / mpmath.mpf(2) ** e) * mpmath.mpf(2) ** e)
 
 
+def bound_exponent(rest):
+    """The least integer e with |rest| < 2^e."""
+    return int(mpmath.floor(mpmath.log(abs(rest), 2))) + 1
+
+
 def split(v, parts):
     """v as a sum of doubles, each the nearest double to what is left."""
     out = []
@@ -62,7 +67,7 @@ def main():
     w.append("constexpr double kUnit1 = %s;  // u rounded to nearest" % hexd(p1))
     w.append("constexpr double kUnit2 = %s;  // u - kUnit1 rounded" % hexd(p2))
     w.append("constexpr double kUnit3 = %s;  // u - kUnit1 - kUnit2 rounded" % hexd(p3))
-    w.append("// |u - kUnit1 - kUnit2 - kUnit3| < 2^%d" % int(mpmath.floor(mpmath.log(abs(rest), 2)) + 1))
+    w.append("// |u - kUnit1 - kUnit2 - kUnit3| < 2^%d" % bound_exponent(rest))
     w.append("")
     w.append("// u as two 29-bit doubles and a third, for |x| < 2^15 (k < 2^24): k times")
     w.append("// either of the first two is exact in plain double arithmetic.")
@@ -73,7 +78,7 @@ def main():
     w.append("constexpr double kShortUnit1 = %s;  // u to 29 bits" % hexd(q1))
     w.append("constexpr double kShortUnit2 = %s;  // u - kShortUnit1 to 29 bits" % hexd(q2))
     w.append("constexpr double kShortUnit3 = %s;  // the rest, rounded" % hexd(q3))
-    w.append("// |u - kShortUnit1 - kShortUnit2 - kShortUnit3| < 2^%d" % int(mpmath.floor(mpmath.log(abs(rest), 2)) + 1))
+    w.append("// |u - kShortUnit1 - kShortUnit2 - kShortUnit3| < 2^%d" % bound_exponent(rest))
     w.append("")
 
     w.append("// Row m, for m = 0 ... 511: sin(m*u) and cos(m*u), each as an unevaluated")
@@ -93,7 +98,7 @@ def main():
     w.append("")
 
     w.append("// Taylor coefficients 1/n! rounded to nearest (sign applied in the code).")
-    for n in (3, 5, 7, 2, 4, 6):
+    for n in (3, 5, 7, 4, 6):
         w.append("constexpr double kInvFact%d = %s;" % (n, hexd(rn(1 / mpmath.factorial(n)))))
     w.append("")
 

@@ -546,7 +546,6 @@ alignas(64) constexpr double kSinCosTable[512][4] = {
 constexpr double kInvFact3 = 0x1.5555555555555p-3;
 constexpr double kInvFact5 = 0x1.1111111111111p-7;
 constexpr double kInvFact7 = 0x1.a01a01a01a01ap-13;
-constexpr double kInvFact2 = 0x1.0000000000000p-1;
 constexpr double kInvFact4 = 0x1.5555555555555p-5;
 constexpr double kInvFact6 = 0x1.6c16c16c16c17p-10;
 

@@ -334,15 +334,21 @@ static void print_line(const char* line, void* context) {
   fputc('\n', stdout);
 }
 
-static int print_cases(void) {
-  _setmode(_fileno(stdout), _O_BINARY); /* \n, not \r\n, as natively */
-  HMODULE module = LoadLibraryA(kDll);
-  fourier_fn fn = module ? resolve(module, "fourier") : NULL;
-  if (fn == NULL) {
+/* Loads the DLL and resolves fourier; NULL, with a message, if either fails. */
+static fourier_fn load_fourier(HMODULE* module) {
+  *module = LoadLibraryA(kDll);
+  fourier_fn fn = *module ? resolve(*module, "fourier") : NULL;
+  if (fn == NULL)
     fprintf(stderr, "cannot load %s and resolve fourier (error %lu)\n", kDll,
             (unsigned long)GetLastError());
-    return 1;
-  }
+  return fn;
+}
+
+static int print_cases(void) {
+  _setmode(_fileno(stdout), _O_BINARY); /* \n, not \r\n, as natively */
+  HMODULE module;
+  fourier_fn fn = load_fourier(&module);
+  if (fn == NULL) return 1;
   struct fourier_case_arrays* a = new_arrays();
   for (int k = 0; k < fourier_case_count; ++k) {
     const int32_t result = fourier_case_run(&fourier_cases[k], fn, a);
@@ -365,13 +371,9 @@ int main(int argc, char** argv) {
 
   /* The very first thing after loading is a call. */
   check(GetModuleHandleA(kDll) == NULL, "%s is loaded before LoadLibrary", kDll);
-  HMODULE module = LoadLibraryA(kDll);
-  fourier_fn fn = module ? resolve(module, "fourier") : NULL;
-  if (fn == NULL) {
-    fprintf(stderr, "cannot load %s and resolve fourier (error %lu)\n", kDll,
-            (unsigned long)GetLastError());
-    return 1;
-  }
+  HMODULE module;
+  fourier_fn fn = load_fourier(&module);
+  if (fn == NULL) return 1;
   const int worked = find_case("worked_example");
   const int32_t result = fourier_case_run(&fourier_cases[worked], fn, a);
   const uint64_t first_call = fourier_case_digest(&fourier_cases[worked], result, a);
