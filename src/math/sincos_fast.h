@@ -1,5 +1,5 @@
 // The fast path of the correctly rounded sine and cosine, written once over a
-// vector-operations layer (ScalarOps, Sse2Ops, Avx2Ops).
+// vector-operations layer (ScalarOps, Sse2Ops, Avx2Ops, and WideOps of any).
 //
 // Algorithm, for each lane, with u = pi/1024:
 //  1. Reduction. k = nearest integer to |x|/u, r = |x| - k*u, computed as a
@@ -41,7 +41,7 @@ namespace fourier_math {
 
 // What the caller knows of the arguments.
 enum class Arguments {
-  kAny,        // any double
+  kAny,               // any double
   kShortNonNegative,  // 0 <= x < 2^15 in every lane (not NaN)
 };
 
@@ -296,10 +296,10 @@ static FOURIER_INLINE int sincos_fast(typename Ops::V x, typename Ops::V* s,
     } else if (mask == 0) {
       red = reduce_long<Ops>(ax, kd);
     } else {
-      const Reduced<Ops> s = reduce_short<Ops>(ax, kd), l = reduce_long<Ops>(ax, kd);
-      red.rh = Ops::select(short_lanes, s.rh, l.rh);
-      red.rl = Ops::select(short_lanes, s.rl, l.rl);
-      red.err = Ops::select(short_lanes, s.err, l.err);
+      const Reduced<Ops> near = reduce_short<Ops>(ax, kd), far = reduce_long<Ops>(ax, kd);
+      red.rh = Ops::select(short_lanes, near.rh, far.rh);
+      red.rl = Ops::select(short_lanes, near.rl, far.rl);
+      red.err = Ops::select(short_lanes, near.err, far.err);
     }
   }
   const V rh = red.rh, rl = red.rl;
