@@ -20,6 +20,7 @@
 #include "math/simd_scalar.h"
 #include "math/sincos.h"
 #include "reference.h"
+#include "scalar_fma_ops.h"
 #include "sparse_reference.h"
 #include "variants_under_test.h"
 
@@ -224,7 +225,9 @@ TEST(ExtremeSizes, HarmonicNumbersJustBelowInt32Max) {
 // (and below 2^34, inside the fast path's range). Checked: w = i 6.28 for the
 // top harmonic numbers, the last angle ((N - 1) w) / N of each for counts up
 // to INT32_MAX, random (j w) / N there, and the neighbours of the largest;
-// sincos against MPFR, the SSE2 and AVX2 lanes against the scalar fast path.
+// sincos against MPFR; the SSE2 lanes against the scalar fast path, the AVX2
+// lanes against the scalar one with fused multiply-adds, which must be right
+// where it settles a lane.
 std::vector<double> top_angles() {
   std::vector<double> xs;
   for (std::int64_t i = kMax - 20000; i <= kMax; ++i) xs.push_back(static_cast<double>(i) * 6.28);
@@ -262,9 +265,11 @@ TEST(ExtremeSizes, KernelAtTopOfAngleRange) {
                       << " want " << reference::hex(want_s) << ", cos " << reference::hex(got.cos)
                       << " want " << reference::hex(want_c);
     }
-    double fs, fc;
+    double fs, fc, ffs, ffc;
     const int done = fourier_math::sincos_fast<fourier_math::ScalarOps>(x, &fs, &fc);
     if (!done) ++accurate;
+    const int fused_done = fourier_math::sincos_fast<scalar_fma::Ops>(x, &ffs, &ffc);
+    if (fused_done && (!reference::same(ffs, want_s) || !reference::same(ffc, want_c))) ++wrong;
 #if defined(FOURIER_HAVE_X86_VARIANTS)
     // x in lane k % lanes, the neighbouring inputs in the others.
     const double other = xs[(k + 1) % xs.size()];
@@ -286,8 +291,8 @@ TEST(ExtremeSizes, KernelAtTopOfAngleRange) {
       in[k % 4] = x;
       const int mask = avx2_lanes::sincos_fast_avx2(in, s, c);
       const bool lane_done = (mask >> (k % 4)) & 1;
-      if (lane_done != (done != 0) ||
-          (done && (!reference::same(s[k % 4], fs) || !reference::same(c[k % 4], fc))))
+      if (lane_done != (fused_done != 0) ||
+          (fused_done && (!reference::same(s[k % 4], ffs) || !reference::same(c[k % 4], ffc))))
         ++lanes_differ;
     }
 #endif

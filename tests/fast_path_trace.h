@@ -1,7 +1,8 @@
 // The fast path's double-double results before their final rounding, with
 // the error bounds its rounding test uses, for measuring its error against
 // MPFR. The kernel hands them to a probe (its Probe template parameter); the
-// call itself is the same, bit for bit, as sincos_fast<ScalarOps>.
+// call itself is the same, bit for bit, as sincos_fast<Ops> for the one-lane
+// Ops it is given (ScalarOps, or scalar_fma::Ops for the fused arithmetic).
 #ifndef FOURIER_TESTS_FAST_PATH_TRACE_H
 #define FOURIER_TESTS_FAST_PATH_TRACE_H
 
@@ -41,9 +42,10 @@ struct Trace {
 
 // Runs the fast path on x (|x| < 2^35); false if the record does not fit the
 // returned values.
+template <class Ops = fourier_math::ScalarOps>
 inline bool trace_fast_path(double x, Trace* out) {
-  out->ok = fourier_math::sincos_fast<fourier_math::ScalarOps, fourier_math::Arguments::kAny,
-                                      Probe>(x, &out->sin, &out->cos) != 0;
+  out->ok = fourier_math::sincos_fast<Ops, fourier_math::Arguments::kAny, Probe>(x, &out->sin,
+                                                                                 &out->cos) != 0;
   const Probe::Record& t = Probe::last;
   // sin x = (sa, ca, -sa, -ca)[Q] and cos x = (ca, -sa, -ca, sa)[Q], Q bits 9
   // and 10 of k; then sin takes the sign of x.

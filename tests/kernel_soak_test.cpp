@@ -6,7 +6,8 @@
 //                                from the distributions of the kernel tests.
 //   Soak.FastPathWithinItsBound  the fast path's double-double value against
 //                                a 200-bit MPFR value on FOURIER_SOAK_ERROR_INPUTS
-//                                inputs per distribution (default 10^7).
+//                                inputs per distribution (default 10^7), in
+//                                plain and in fused arithmetic.
 //
 // Both use FOURIER_SOAK_THREADS threads (default: every core) and
 // FOURIER_SOAK_SEED (default 20261222). Inputs are drawn in fixed chunks, each
@@ -32,6 +33,7 @@
 #include "fast_path_trace.h"
 #include "math/sincos.h"
 #include "reference.h"
+#include "scalar_fma_ops.h"
 
 namespace {
 
@@ -225,7 +227,8 @@ struct Exact {
   }
 };
 
-TEST(Soak, FastPathWithinItsBound) {
+template <class Ops>
+void expect_fast_path_within_bound(const char* arithmetic) {
   const std::int64_t per_distribution = env_count("FOURIER_SOAK_ERROR_INPUTS", 10000000);
   const unsigned threads = thread_count();
   const std::int64_t chunks = (per_distribution + kChunk - 1) / kChunk;
@@ -239,7 +242,7 @@ TEST(Soak, FastPathWithinItsBound) {
       const double x = draw_signed(d, g);
       fast_path_trace::Trace trace;
       ++w.inputs;
-      if (!fast_path_trace::trace_fast_path(x, &trace)) {
+      if (!fast_path_trace::trace_fast_path<Ops>(x, &trace)) {
         ++w.untraceable;
         continue;
       }
@@ -252,6 +255,7 @@ TEST(Soak, FastPathWithinItsBound) {
   });
 
   Worst all;
+  std::printf("%s arithmetic:\n", arithmetic);
   std::printf("%-20s %10s %9s %-24s %8s %-24s %8s %-24s\n", "distribution", "inputs", "rel. err", "at x",
               "/claim", "at x", "/bound", "at x");
   for (int d = 0; d < kDistributionCount; ++d) {
@@ -263,9 +267,16 @@ TEST(Soak, FastPathWithinItsBound) {
   }
   std::printf("rel. err: |hi + lo - f(x)| / |f(x)|; /claim: error over the documented worst case,\n"
               "2^-67.8 |f(x)| + 2^-95 (k != 0); /bound: error over the bound the rounding test used\n");
-  EXPECT_EQ(all.untraceable, 0) << "the probe's record does not match the returned values";
-  EXPECT_LT(all.bound, 1.0) << "the fast path's error exceeds its rounding test's bound, at x = "
+  EXPECT_EQ(all.untraceable, 0) << arithmetic
+                                 << ": the probe's record does not match the returned values";
+  EXPECT_LT(all.bound, 1.0) << arithmetic
+                            << ": the fast path's error exceeds its rounding test's bound, at x = "
                             << reference::hex(all.x_bound);
+}
+
+TEST(Soak, FastPathWithinItsBound) {
+  expect_fast_path_within_bound<ScalarOps>("plain");
+  expect_fast_path_within_bound<scalar_fma::Ops>("fused");
 }
 
 }  // namespace

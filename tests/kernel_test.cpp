@@ -12,6 +12,7 @@
 #include "math/sincos.h"
 #include "distributions.h"
 #include "reference.h"
+#include "scalar_fma_ops.h"
 
 namespace {
 
@@ -21,9 +22,24 @@ using distributions::uniform;
 
 struct Tally {
   long inputs = 0;
-  long accurate = 0;  // inputs the fast path left to the accurate path
+  long accurate = 0;        // inputs the fast path left to the accurate path
+  long accurate_fused = 0;  // the same with fused multiply-adds (the AVX2 lanes' arithmetic)
   long mismatches = 0;
 };
+
+// The fused fast path where it settles v, which sincos() itself never runs
+// on this lane-at-a-time build: it must give the correctly rounded pair.
+void check_fused_fast_path(double v, double want_s, double want_c, Tally* tally) {
+  double fs, fc;
+  if (!fourier_math::sincos_fast<scalar_fma::Ops>(v, &fs, &fc)) {
+    ++tally->accurate_fused;
+  } else if ((!reference::same(fs, want_s) || !reference::same(fc, want_c)) &&
+             ++tally->mismatches <= 10) {
+    ADD_FAILURE() << "fused fast path, x = " << reference::hex(v) << ": sin "
+                  << reference::hex(fs) << " want " << reference::hex(want_s) << ", cos "
+                  << reference::hex(fc) << " want " << reference::hex(want_c);
+  }
+}
 
 // Checks sin and cos of x (and of -x) against MPFR; counts how often the fast
 // path passed the input on.
@@ -41,12 +57,17 @@ void check(double x, Tally* tally) {
                       << reference::hex(got.cos) << " want " << reference::hex(want_c);
       }
     }
+    check_fused_fast_path(v, want_s, want_c, tally);
   }
 }
 
 void report(const char* what, const Tally& t) {
-  std::printf("%-28s %9ld inputs, accurate path %6ld (%.4f%%)\n", what, t.inputs, t.accurate,
-              100.0 * static_cast<double>(t.accurate) / static_cast<double>(t.inputs));
+  const auto percent = [&](long n) {
+    return 100.0 * static_cast<double>(n) / static_cast<double>(t.inputs);
+  };
+  std::printf("%-28s %9ld inputs, accurate path %6ld (%.4f%%), fused %6ld (%.4f%%)\n", what,
+              t.inputs, t.accurate, percent(t.accurate), t.accurate_fused,
+              percent(t.accurate_fused));
   EXPECT_EQ(t.mismatches, 0) << what;
 }
 
@@ -99,6 +120,7 @@ void check_hard_cases(const char* file, bool cosine) {
       const double want = cosine ? reference::cos(v) : reference::sin(v);
       if (!reference::same(cosine ? got.cos : got.sin, want) && ++t.mismatches <= 10)
         ADD_FAILURE() << file << ": x = " << reference::hex(v);
+      check_fused_fast_path(v, reference::sin(v), reference::cos(v), &t);
       if (!reference::same(cosine ? acc.cos : acc.sin, want)) ++wrong_accurate;
     }
   }

@@ -27,7 +27,9 @@ struct Avx2Ops {
   static FOURIER_INLINE V min(V a, V b) { return _mm256_min_pd(a, b); }
   static FOURIER_INLINE V sqrt(V a) { return _mm256_sqrt_pd(a); }
   static FOURIER_INLINE V abs(V a) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), a); }
-  // a * b - c, rounded once: only used for the exact error of a product.
+  // a * b + c, c - a * b and a * b - c, each rounded once.
+  static FOURIER_INLINE V mul_add(V a, V b, V c) { return _mm256_fmadd_pd(a, b, c); }
+  static FOURIER_INLINE V neg_mul_add(V a, V b, V c) { return _mm256_fnmadd_pd(a, b, c); }
   static FOURIER_INLINE V fms(V a, V b, V c) { return _mm256_fmsub_pd(a, b, c); }
 
   static FOURIER_INLINE U bits(V a) { return _mm256_castpd_si256(a); }

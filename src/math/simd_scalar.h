@@ -27,6 +27,10 @@ struct ScalarOps {
   static FOURIER_INLINE V min(V a, V b) { return b < a ? b : a; }
   static FOURIER_INLINE V sqrt(V a) { return __builtin_sqrt(a); }  // sqrtsd
   static FOURIER_INLINE V abs(V a) { return __builtin_fabs(a); }
+  // a * b + c and c - a * b: fused (one rounding) where kHasFma, here two
+  // roundings, as written.
+  static FOURIER_INLINE V mul_add(V a, V b, V c) { return a * b + c; }
+  static FOURIER_INLINE V neg_mul_add(V a, V b, V c) { return c - a * b; }
   // a * b - c with one rounding; only called when kHasFma.
   static FOURIER_INLINE V fms(V a, V b, V c) { return a * b - c; }
 

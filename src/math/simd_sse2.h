@@ -27,6 +27,9 @@ struct Sse2Ops {
   static FOURIER_INLINE V min(V a, V b) { return _mm_min_pd(a, b); }
   static FOURIER_INLINE V sqrt(V a) { return _mm_sqrt_pd(a); }
   static FOURIER_INLINE V abs(V a) { return _mm_andnot_pd(_mm_set1_pd(-0.0), a); }
+  // Two roundings each: no fused multiply-add in SSE2.
+  static FOURIER_INLINE V mul_add(V a, V b, V c) { return _mm_add_pd(_mm_mul_pd(a, b), c); }
+  static FOURIER_INLINE V neg_mul_add(V a, V b, V c) { return _mm_sub_pd(c, _mm_mul_pd(a, b)); }
   static FOURIER_INLINE V fms(V a, V b, V c) { return _mm_sub_pd(_mm_mul_pd(a, b), c); }
 
   static FOURIER_INLINE U bits(V a) { return _mm_castpd_si128(a); }

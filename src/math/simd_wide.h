@@ -42,6 +42,12 @@ struct WideOps {
   static FOURIER_INLINE V min(V a, V b) { FOURIER_WIDE_EACH(V, Ops::min(a.r[w], b.r[w])); }
   static FOURIER_INLINE V sqrt(V a) { FOURIER_WIDE_EACH(V, Ops::sqrt(a.r[w])); }
   static FOURIER_INLINE V abs(V a) { FOURIER_WIDE_EACH(V, Ops::abs(a.r[w])); }
+  static FOURIER_INLINE V mul_add(V a, V b, V c) {
+    FOURIER_WIDE_EACH(V, Ops::mul_add(a.r[w], b.r[w], c.r[w]));
+  }
+  static FOURIER_INLINE V neg_mul_add(V a, V b, V c) {
+    FOURIER_WIDE_EACH(V, Ops::neg_mul_add(a.r[w], b.r[w], c.r[w]));
+  }
   static FOURIER_INLINE V fms(V a, V b, V c) {
     FOURIER_WIDE_EACH(V, Ops::fms(a.r[w], b.r[w], c.r[w]));
   }

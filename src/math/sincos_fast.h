@@ -5,30 +5,32 @@
 //  1. Reduction. k = nearest integer to |x|/u, r = |x| - k*u, computed as a
 //     double-double rh + rl with an absolute error below 2^-95 when
 //     |x| < 2^15 (three-part Cody-Waite with exact products) and below 2^-113
-//     up to 2^35 (error-free products); exact when k = 0.
-//     |r| <= 0.5017 u < 2^-9.34.
+//     up to 2^35 (error-free products), or below 2^-115 up to 2^35 with a
+//     fused multiply-add; exact when k = 0. |r| <= 0.5017 u < 2^-9.34.
 //  2. Table. k = 512 Q + m (mod 2048) with Q the quadrant and 0 <= m < 512;
 //     S = sin(m u) and C = cos(m u) come from row m of kSinCosTable as pairs
 //     accurate to 2^-80 relative, whose high parts have 26 bits.
 //  3. Polynomials. sin r - r and cos r - 1 by their Taylor series to r^7 and
 //     r^6; the omitted terms are below 2^-85 |r| and 2^-82.
 //  4. Combination. sin(m u + r) = S cos r + C sin r and
-//     cos(m u + r) = C cos r - S sin r, each as hi + lo with an error bound
-//     e_c computed from the operands (relative 2^-67.8 at worst, about
-//     2^-69.2 for most m; see combine below).
+//     cos(m u + r) = C cos r - S sin r, each as an unnormalised hi + lo with
+//     an error bound e_c computed from the operands (relative 2^-67.8 at
+//     worst, about 2^-69.2 for most m; see combine below).
 //  5. Rounding test. With the bound E = e_c + [k != 0] e_r (e_r the
 //     reduction bound doubled, for what the error of r feeds through the
 //     table values and the polynomials: 2^-94 or 2^-112), when
 //     hi + (lo - E) and hi + (lo + E) round to the same double, that double
-//     (hi) is the correctly rounded result. A lane that fails (about 3 in
-//     10^5 on random arguments), or whose |x| is not below 2^35 or is not
-//     finite, is reported in the returned mask's complement and must be
-//     finished by sincos_accurate.
+//     is the correctly rounded result. A lane that fails (about 4 in 10^5 on
+//     random arguments), or whose |x| is not below 2^35 or is not finite, is
+//     reported in the returned mask's complement and must be finished by
+//     sincos_accurate.
 //
-// Every operation is a plain IEEE add or multiply except the error-free
-// products, which are exact whether they are built from a fused multiply-add
-// or from Dekker's splitting; so every variant computes the same bits in
-// every lane, and the lanes that fail are the same too.
+// Where the instruction set fuses multiply-adds (Ops::kHasFma), steps 1, 3
+// and 4 are written around them: fewer operations and fewer roundings, within
+// the same bounds. Elsewhere every operation is a plain IEEE add or multiply.
+// So the unfused variants (scalar, SSE2) compute the same bits in every lane,
+// and a fused one (AVX2) may settle a slightly different set of lanes; in all
+// of them a settled lane holds the correctly rounded values.
 #ifndef FOURIER_SINCOS_FAST_H
 #define FOURIER_SINCOS_FAST_H
 
@@ -125,17 +127,21 @@ static FOURIER_INLINE Split<Ops> split27(typename Ops::V a) {
   return s;
 }
 
-// b * rh = p + e exactly, for b with at most 26 significant bits.
+// b * rh = p + e exactly, for b with at most 26 significant bits, without a
+// fused multiply-add.
 template <class Ops>
 static FOURIER_INLINE typename Ops::V table_product(typename Ops::V b, typename Ops::V rh,
                                                     Split<Ops> rh_split, typename Ops::V* e) {
   const typename Ops::V p = Ops::mul(b, rh);
-  if constexpr (Ops::kHasFma) {
-    *e = Ops::fms(b, rh, p);
-  } else {
-    *e = Ops::add(Ops::sub(Ops::mul(b, rh_split.hi), p), Ops::mul(b, rh_split.lo));
-  }
+  *e = Ops::add(Ops::sub(Ops::mul(b, rh_split.hi), p), Ops::mul(b, rh_split.lo));
   return p;
+}
+
+// c + a * b, or c - a * b when kMinus; fused where the instruction set has it.
+template <class Ops, bool kMinus>
+static FOURIER_INLINE typename Ops::V mul_add_signed(typename Ops::V a, typename Ops::V b,
+                                                     typename Ops::V c) {
+  return kMinus ? Ops::neg_mul_add(a, b, c) : Ops::mul_add(a, b, c);
 }
 
 // The reduced argument: r = rh + rl, and the doubled bound on its error
@@ -185,7 +191,29 @@ static FOURIER_INLINE Reduced<Ops> reduce_long(typename Ops::V ax, typename Ops:
   return r;
 }
 
-// hi + lo, normalised: hi is the double nearest the pair.
+// Step 1 with a fused multiply-add, for |x| < 2^35 (k < 2^44). t = |x| -
+// k kUnit1 is exact in one fused operation: both terms are multiples of 2^-62
+// (|x| >= 2^-10 when k >= 1) and |t| < 2^-9. k kUnit2 = p2 + e2 and
+// t - p2 = rh + eb are exact pairs; rl = eb - (e2 + k kUnit3). What is
+// rounded: e2 + k kUnit3 (below 2^-71, error < 2^-124) and rl (error
+// < 2^-116); the tail of u adds k 2^-172 < 2^-128. Total below 2^-115.
+// The pair is not renormalised: |rl| <= 2^-53 |rh| + 2^-71, so the
+// polynomials, which see rh alone, are off by less than 2^-53 r^2 + 2^-81 |r|
+// more than from the exact r, within their bounds below.
+template <class Ops>
+static FOURIER_INLINE Reduced<Ops> reduce_fused(typename Ops::V ax, typename Ops::V kd) {
+  using V = typename Ops::V;
+  const V t = Ops::neg_mul_add(kd, Ops::set(kUnit1), ax);
+  V e2, eb;
+  const V p2 = two_prod<Ops>(kd, Ops::set(kUnit2), &e2);
+  Reduced<Ops> r;
+  r.rh = two_diff<Ops>(t, p2, &eb);
+  r.rl = Ops::sub(eb, Ops::mul_add(kd, Ops::set(kUnit3), e2));
+  r.err = Ops::min(Ops::mul(kd, Ops::set(0x1p-112)), Ops::set(0x1p-112));
+  return r;
+}
+
+// hi + lo, not necessarily normalised.
 template <class Ops>
 struct DD {
   typename Ops::V hi, lo;
@@ -194,23 +222,33 @@ struct DD {
 // a cos r + b sin r (or a cos r - b sin r when kMinus), given a = a_hi + a_lo
 // and b = b_hi + b_lo from the table (a, b >= 0), their rounded sums a_full
 // and b_full, r = rh + rl, sin_corr ~ sin r - r and cos_corr ~ cos r - 1.
+// The result is hi + lo with |lo| < 2^-18 |hi|, not renormalised.
 //
-// Written as a_hi +- b_hi rh (an exact product, then a fast two-sum, exact
-// because a_hi >= |b_hi rh| or a_hi = 0 in every use) plus a low part of
-// small terms. Its absolute error, for the given r, is at most
-// 5.1 a + 3.2 |b r| units of 2^-72:
+// Written as hi ~ a_hi +- b_hi rh plus a low part of small terms. Unfused,
+// b_hi rh is an exact product and hi comes from a fast two-sum, exact
+// because a_hi >= |b_hi rh| or a_hi = 0 in every use. Fused, hi is
+// a_hi +- b_hi rh rounded once and d = a_hi - hi is exact: by Sterbenz's
+// lemma where |b_hi rh| <= a_hi / 2, and in the two rows where it can be more
+// (m = 1 for sin, m = 511 for cos: a_hi = 1.57 2^-9), hi >= 0.49 a_hi keeps
+// an exponent of at least -10 while |d| < 2^-9; then d +- b_hi rh, the
+// error of hi, is rounded once more (below 2^-106 |hi|).
+//
+// Its absolute error, for the given r, is at most 5.1 a + 3.2 |b r| units of
+// 2^-72 unfused:
 //   a_full cos_corr          4.35 a: |cos_corr| <= 2^-19.69, relative error
 //                            5 * 2^-53, and the roundings of a_full and of
 //                            the product;
 //   b_full sin_corr          2.46 |b r|: |sin_corr| <= 2^-21.27 |r|, relative
 //                            error 10 * 2^-53, two roundings;
 //   the low-part additions   0.65 a + 0.66 |b r|;
-//   the table (2^-80), the omitted b_lo rl and Taylor terms: below 0.05.
-// The caller's bound, (7 a_hi + 4 b_hi |rh|) 2^-72, covers it with room for
-// a_hi and b_hi |rh| differing from a and |b r| by 2^-25 and for its own
-// roundings. Relative to the result it is worst for m = 1 with r near -u/2
-// (a = sin u, |b r| <= 0.502 u, result >= 0.498 u): 18.1 units, 2^-67.8; for
-// most m it is near 7 units, 2^-69.2.
+//   the table (2^-80), the omitted b_lo rl and Taylor terms: below 0.05;
+// fused, the same terms with fewer roundings and rl added to sin_corr before
+// the product (one rounding, 0.21 |b r|): 4.4 a + 2.9 |b r|. The caller's
+// bound, (7 a_hi + 4 b_hi |rh|) 2^-72, covers either with room for a_hi and
+// b_hi |rh| differing from a and |b r| by 2^-25 and for the rounding test's
+// own roundings of lo -+ E (0.62 a + 0.21 |b r|). Relative to the result it
+// is worst for m = 1 with r near -u/2 (a = sin u, |b r| <= 0.502 u, result
+// >= 0.498 u): 18.1 units, 2^-67.8; for most m it is near 7 units, 2^-69.2.
 template <class Ops, bool kMinus>
 static FOURIER_INLINE DD<Ops> combine(typename Ops::V a_hi, typename Ops::V a_lo,
                                       typename Ops::V a_full, typename Ops::V b_hi,
@@ -219,28 +257,40 @@ static FOURIER_INLINE DD<Ops> combine(typename Ops::V a_hi, typename Ops::V a_lo
                                       typename Ops::V rl, typename Ops::V sin_corr,
                                       typename Ops::V cos_corr) {
   using V = typename Ops::V;
-  V pe;
-  const V p = table_product<Ops>(b_hi, rh, rh_split, &pe);
-  V e;
-  const V hi = fast_two_sum<Ops, kMinus>(a_hi, p, &e);
-  // The terms of b sin r beyond b_hi rh, added or subtracted as a whole.
-  const V b_rest = Ops::add(Ops::add(pe, Ops::add(Ops::mul(b_hi, rl), Ops::mul(b_lo, rh))),
-                            Ops::mul(b_full, sin_corr));
-  V lo = kMinus ? Ops::sub(Ops::add(e, a_lo), b_rest) : Ops::add(Ops::add(e, a_lo), b_rest);
-  lo = Ops::add(lo, Ops::mul(a_full, cos_corr));
   DD<Ops> out;
-  out.hi = fast_two_sum<Ops>(hi, lo, &out.lo);  // |lo| < 2^-18 |hi|
+  if constexpr (Ops::kHasFma) {
+    out.hi = mul_add_signed<Ops, kMinus>(b_hi, rh, a_hi);
+    const V d = Ops::sub(a_hi, out.hi);
+    V lo = Ops::add(mul_add_signed<Ops, kMinus>(b_hi, rh, d), a_lo);
+    lo = mul_add_signed<Ops, kMinus>(b_lo, rh, lo);
+    lo = mul_add_signed<Ops, kMinus>(b_full, Ops::add(rl, sin_corr), lo);
+    out.lo = Ops::mul_add(a_full, cos_corr, lo);
+  } else {
+    V pe;
+    const V p = table_product<Ops>(b_hi, rh, rh_split, &pe);
+    V e;
+    out.hi = fast_two_sum<Ops, kMinus>(a_hi, p, &e);
+    // The terms of b sin r beyond b_hi rh, added or subtracted as a whole.
+    const V b_rest = Ops::add(Ops::add(pe, Ops::add(Ops::mul(b_hi, rl), Ops::mul(b_lo, rh))),
+                              Ops::mul(b_full, sin_corr));
+    const V lo = kMinus ? Ops::sub(Ops::add(e, a_lo), b_rest) : Ops::add(Ops::add(e, a_lo), b_rest);
+    out.lo = Ops::add(lo, Ops::mul(a_full, cos_corr));
+  }
   return out;
 }
 
-// hi + lo rounds to hi (the pair is normalised); the lane of the returned
-// mask is set to all ones when every value within err of hi + lo rounds to
-// hi too, so that hi is the correctly rounded value. The test is off the
-// value's critical path.
+// y = hi + lo lies within err of a value f. When hi + (lo - err) and
+// hi + (lo + err) round to the same double, that double is f rounded to
+// nearest: every value between the two sums rounds to it, and the roundings
+// of lo -+ err move them inward by at most 2^-53 (|lo| + err), which err
+// allows for. Returns the mask of such lanes, the double in *rounded; it is
+// also the rounding of hi + lo. The test is off the value's critical path.
 template <class Ops>
-static FOURIER_INLINE typename Ops::V rounding_certain(DD<Ops> y, typename Ops::V err) {
+static FOURIER_INLINE typename Ops::V round_if_certain(DD<Ops> y, typename Ops::V err,
+                                                       typename Ops::V* rounded) {
   const typename Ops::V down = Ops::add(y.hi, Ops::sub(y.lo, err));
   const typename Ops::V up = Ops::add(y.hi, Ops::add(y.lo, err));
+  *rounded = up;
   return Ops::eq(down, up);
 }
 
@@ -276,17 +326,19 @@ static FOURIER_INLINE int sincos_fast(typename Ops::V x, typename Ops::V* s,
   // 1. k = round(|x| / u). Adding 1.5 * 2^52 rounds |x|/u (< 2^44) to an
   // integer and leaves k + 2^51 in the low mantissa bits; k may be off by one
   // from the nearest when |x|/u is within 2^-9.2 of a half (the rounding of
-  // the product and the error of kInvUnit, at |x| near 2^35), hence
-  // |r| <= (0.5 + 2^-9.2) u = 0.5017 u.
+  // the product, unless fused, and the error of kInvUnit, at |x| near 2^35),
+  // hence |r| <= (0.5 + 2^-9.2) u = 0.5017 u.
   const V shifter = Ops::set(0x1.8p52);
-  const V big = Ops::add(Ops::mul(ax, Ops::set(kInvUnit)), shifter);
+  const V big = Ops::mul_add(ax, Ops::set(kInvUnit), shifter);
   const V kd = Ops::sub(big, shifter);
   const U kbits = Ops::bits(big);
 
   // Each lane takes the reduction its own |x| calls for, so that a lane's
   // bits never depend on its neighbours.
   Reduced<Ops> red;
-  if constexpr (kShort) {
+  if constexpr (Ops::kHasFma) {
+    red = reduce_fused<Ops>(ax, kd);
+  } else if constexpr (kShort) {
     red = reduce_short<Ops>(ax, kd);
   } else {
     const V short_lanes = Ops::lt(ax, Ops::set(0x1p15));
@@ -309,12 +361,13 @@ static FOURIER_INLINE int sincos_fast(typename Ops::V x, typename Ops::V* s,
   //   sin_corr = rh z (-1/3! + z (1/5! - z/7!)), relative error < 10 * 2^-53
   //     (3 from rh^3 against r^3, 3 from z, 4 roundings and 1/3!)
   //   cos_corr = z (-1/2! + z (1/4! - z/6!)),     relative error < 5 * 2^-53
+  // Fused, each Horner step rounds once instead of twice.
   const V z = Ops::mul(rh, rh);
-  const V ps = Ops::sub(Ops::mul(z, Ops::sub(Ops::set(kInvFact5), Ops::mul(z, Ops::set(kInvFact7)))),
-                        Ops::set(kInvFact3));
+  const V ps = Ops::mul_add(
+      z, Ops::mul_add(z, Ops::set(-kInvFact7), Ops::set(kInvFact5)), Ops::set(-kInvFact3));
   const V sin_corr = Ops::mul(Ops::mul(rh, z), ps);
-  const V pc = Ops::sub(Ops::mul(z, Ops::sub(Ops::set(kInvFact4), Ops::mul(z, Ops::set(kInvFact6)))),
-                        Ops::set(0.5));
+  const V pc =
+      Ops::mul_add(z, Ops::mul_add(z, Ops::set(-kInvFact6), Ops::set(kInvFact4)), Ops::set(-0.5));
   const V cos_corr = Ops::mul(z, pc);
 
   // 2. Row m of the table.
@@ -326,19 +379,22 @@ static FOURIER_INLINE int sincos_fast(typename Ops::V x, typename Ops::V* s,
   const V c_full = Ops::add(c_hi, c_lo);
 
   // 4. sin(m u + r) and cos(m u + r).
-  const Split<Ops> rh_split = split27<Ops>(rh);
+  Split<Ops> rh_split{};
+  if constexpr (!Ops::kHasFma) rh_split = split27<Ops>(rh);
   const DD<Ops> sin_a = combine<Ops, false>(s_hi, s_lo, s_full, c_hi, c_lo, c_full, rh,
                                             rh_split, rl, sin_corr, cos_corr);
   const DD<Ops> cos_a = combine<Ops, true>(c_hi, c_lo, c_full, s_hi, s_lo, s_full, rh, rh_split,
                                            rl, sin_corr, cos_corr);
 
   // 5. Rounding test.
-  const V abs_rh = Ops::abs(rh);
-  const V seven = Ops::set(0x1.cp-70), four = Ops::set(0x1p-70);  // 7 and 4 times 2^-72
-  const V err_s = Ops::add(Ops::add(Ops::mul(s_hi, seven), Ops::mul(Ops::mul(c_hi, abs_rh), four)), red.err);
-  const V err_c = Ops::add(Ops::add(Ops::mul(c_hi, seven), Ops::mul(Ops::mul(s_hi, abs_rh), four)), red.err);
+  const V seven = Ops::set(0x1.cp-70);                      // 7 * 2^-72
+  const V rh4 = Ops::mul(Ops::abs(rh), Ops::set(0x1p-70));  // 4 * 2^-72 |rh|, exact
+  const V err_s = Ops::mul_add(s_hi, seven, Ops::mul_add(c_hi, rh4, red.err));
+  const V err_c = Ops::mul_add(c_hi, seven, Ops::mul_add(s_hi, rh4, red.err));
   Probe::template record<Ops>(kbits, sin_a, err_s, cos_a, err_c);
-  V ok = Ops::and_(rounding_certain<Ops>(sin_a, err_s), rounding_certain<Ops>(cos_a, err_c));
+  V sin_r, cos_r;
+  V ok = Ops::and_(round_if_certain<Ops>(sin_a, err_s, &sin_r),
+                   round_if_certain<Ops>(cos_a, err_c, &cos_r));
   if constexpr (!kShort) ok = Ops::and_(ok, in_range);
 
   // Quadrant Q = bits 9 and 10 of k: sin x = (sa, ca, -sa, -ca)[Q] and
@@ -349,10 +405,10 @@ static FOURIER_INLINE int sincos_fast(typename Ops::V x, typename Ops::V* s,
   const V neg_s = Ops::and_(Ops::from_bits(Ops::template u_shl<53>(kbits)), sign_bit);
   const V neg_c = Ops::and_(
       Ops::from_bits(Ops::template u_shl<53>(Ops::u_add(kbits, Ops::u_set(512)))), sign_bit);
-  V sin_x = Ops::xor_(Ops::select(swap, cos_a.hi, sin_a.hi), neg_s);
+  V sin_x = Ops::xor_(Ops::select(swap, cos_r, sin_r), neg_s);
   if constexpr (!kShort) sin_x = Ops::xor_(sin_x, Ops::and_(x, sign_bit));
   *s = sin_x;
-  *c = Ops::xor_(Ops::select(swap, sin_a.hi, cos_a.hi), neg_c);
+  *c = Ops::xor_(Ops::select(swap, sin_r, cos_r), neg_c);
   return Ops::movemask(ok);
 }
 

@@ -4,9 +4,11 @@
 //  - sincos(x) and sincos_accurate(x) are MPFR's correctly rounded values
 //    (NaN for NaN and infinities), and the accurate path settles x on its
 //    own error bound;
-//  - the scalar fast path, where it reports a lane final, has those values;
-//  - every SSE2 and AVX2 lane gives the scalar fast path's mask bit and bits
-//    for its own input, x sitting in each lane in turn.
+//  - the scalar fast path, plain and with fused multiply-adds, where it
+//    reports a lane final, has those values;
+//  - every SSE2 lane gives the plain scalar fast path's mask bit and bits for
+//    its own input, and every AVX2 lane the fused one's, x sitting in each
+//    lane in turn.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +16,7 @@
 #include "math/simd_scalar.h"
 #include "math/sincos.h"
 #include "reference.h"
+#include "scalar_fma_ops.h"
 
 #if defined(__i386__) || defined(__x86_64__)
 #include "avx2_lanes.h"
@@ -35,17 +38,20 @@ struct Fast {
   double s, c;
 };
 
+template <class Ops>
 Fast scalar_fast(double x) {
   Fast f;
-  f.done = fourier_math::sincos_fast<ScalarOps>(x, &f.s, &f.c) != 0;
+  f.done = fourier_math::sincos_fast<Ops>(x, &f.s, &f.c) != 0;
   return f;
 }
 
-// The lane results of one vector call against the scalar fast path.
+// The lane results of one vector call against the scalar fast path in the
+// same arithmetic (Ops).
+template <class Ops>
 void check_lanes(const char* what, const double* in, int lanes, int mask, const double* s,
                  const double* c) {
   for (int k = 0; k < lanes; ++k) {
-    const Fast f = scalar_fast(in[k]);
+    const Fast f = scalar_fast<Ops>(in[k]);
     if (((mask >> k) & 1) != static_cast<int>(f.done)) fail(what, in[k], (mask >> k) & 1, f.done);
     if (f.done && !reference::same(s[k], f.s)) fail(what, in[k], s[k], f.s);
     if (f.done && !reference::same(c[k], f.c)) fail(what, in[k], c[k], f.c);
@@ -75,9 +81,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!reference::same(acc.sin, want_s)) fail("accurate sin", x, acc.sin, want_s);
   if (!reference::same(acc.cos, want_c)) fail("accurate cos", x, acc.cos, want_c);
   if (!settled) fail("accurate path undecided", x, acc.sin, want_s);
-  const Fast f = scalar_fast(x);
+  const Fast f = scalar_fast<ScalarOps>(x);
   if (f.done && !reference::same(f.s, want_s)) fail("fast sin", x, f.s, want_s);
   if (f.done && !reference::same(f.c, want_c)) fail("fast cos", x, f.c, want_c);
+  const Fast ff = scalar_fast<scalar_fma::Ops>(x);
+  if (ff.done && !reference::same(ff.s, want_s)) fail("fused fast sin", x, ff.s, want_s);
+  if (ff.done && !reference::same(ff.c, want_c)) fail("fused fast cos", x, ff.c, want_c);
 
 #if defined(FOURIER_FUZZ_X86)
   for (int rot = 0; rot < 4; ++rot) {
@@ -89,11 +98,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const int mask = fourier_math::sincos_fast<Ops>(Ops::load(lanes), &vs, &vc);
       Ops::store(s, vs);
       Ops::store(c, vc);
-      check_lanes("sse2 lane", lanes, 2, mask, s, c);
+      check_lanes<ScalarOps>("sse2 lane", lanes, 2, mask, s, c);
     }
     if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) {
       const int mask = avx2_lanes::sincos_fast_avx2(lanes, s, c);
-      check_lanes("avx2 lane", lanes, 4, mask, s, c);
+      check_lanes<scalar_fma::Ops>("avx2 lane", lanes, 4, mask, s, c);
     }
   }
 #endif
