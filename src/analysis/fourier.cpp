@@ -23,15 +23,19 @@ namespace {
 
 #if defined(FOURIER_HAVE_X86_VARIANTS)
 // AVX2 and FMA in the CPU, and YMM state saved by the operating system.
+// Three CPUIDs at most, each a trap to the hypervisor under virtualisation:
+// leaf 1 exists on every CPU this library runs on (it needs SSE2); leaf 7 is
+// read only once leaf 0 says it exists.
 bool cpu_has_avx2_fma() {
   unsigned a, b, c, d;
-  if (!__get_cpuid(1, &a, &b, &c, &d)) return false;
+  __cpuid(1, a, b, c, d);
   const bool fma = c & (1u << 12), osxsave = c & (1u << 27), avx = c & (1u << 28);
   if (!(fma && osxsave && avx)) return false;
   unsigned xcr0_lo, xcr0_hi;
   __asm__("xgetbv" : "=a"(xcr0_lo), "=d"(xcr0_hi) : "c"(0));
   if ((xcr0_lo & 6u) != 6u) return false;  // XMM and YMM state enabled
-  if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
+  if (__get_cpuid_max(0, nullptr) < 7) return false;
+  __cpuid_count(7, 0, a, b, c, d);
   return b & (1u << 5);
 }
 #endif
