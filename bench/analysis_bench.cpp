@@ -79,7 +79,9 @@ const Impl kImpls[] = {
     {"whatif", "sse2_x4", whatif_sse2_x4, true, false},
     {"whatif", "avx2_sched", whatif_avx2_sched, true, true},
     {"whatif", "avx2_x2", whatif_avx2_x2, true, true},
-    {"whatif", "avx2_x3", whatif_avx2_x3, true, true},
+    {"whatif", "avx2_x2_c2", whatif_avx2_x2_c2, true, true},
+    {"whatif", "avx2_x3_c2", whatif_avx2_x3_c2, true, true},
+    {"whatif", "avx2_x4_c1", whatif_avx2_x4_c1, true, true},
 #endif
 };
 

@@ -1,9 +1,11 @@
 // Runs one variant of the analysis on one shape, for profilers:
 //   analysis_once VARIANT N L [CALLS]
 // VARIANT is scalar, sse2, avx2 or fourier, or one of the experiments of
-// whatif.h (sse2_x2, sse2_x4, avx2_sched, avx2_x2, avx2_x3). Also prints how many terms the
-// fast path leaves to the accurate path (the same lanes fail in every
-// variant), counted with the scalar fast path outside the profiled calls.
+// whatif.h (sse2_x2, sse2_x4, avx2_sched, avx2_x2, avx2_x2_c2, avx2_x3_c2,
+// avx2_x4_c1). Also prints how many terms the plain fast path leaves to the
+// accurate path (the scalar and SSE2 variants fail the same lanes; the fused
+// AVX2 arithmetic about as many), counted with the scalar fast path outside
+// the profiled calls.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -60,7 +62,9 @@ int main(int argc, char** argv) {
   if (!std::strcmp(argv[1], "sse2_x4")) run = whatif_sse2_x4;
   if (!std::strcmp(argv[1], "avx2_sched")) run = whatif_avx2_sched;
   if (!std::strcmp(argv[1], "avx2_x2")) run = whatif_avx2_x2;
-  if (!std::strcmp(argv[1], "avx2_x3")) run = whatif_avx2_x3;
+  if (!std::strcmp(argv[1], "avx2_x2_c2")) run = whatif_avx2_x2_c2;
+  if (!std::strcmp(argv[1], "avx2_x3_c2")) run = whatif_avx2_x3_c2;
+  if (!std::strcmp(argv[1], "avx2_x4_c1")) run = whatif_avx2_x4_c1;
 #endif
   if (!run) {
     std::fprintf(stderr, "unknown variant %s\n", argv[1]);

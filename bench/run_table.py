@@ -42,7 +42,7 @@ ANALYSIS_COLUMNS = ["plain_glibc", "libmvec", "numpy", "scalar", "sse2", "avx2",
 KERNELS = ["glibc", "scalar", "sse2", "avx2", "whatif_avx2_x2", "whatif_avx2_x4",
            "accurate_only"]
 WHATIF_COLUMNS = ["sse2", "whatif/sse2_x2", "whatif/sse2_x4", "avx2", "whatif/avx2_sched",
-                  "whatif/avx2_x2", "whatif/avx2_x3"]
+                  "whatif/avx2_x2", "whatif/avx2_x2_c2", "whatif/avx2_x3_c2", "whatif/avx2_x4_c1"]
 
 WIN32_BUILD = ROOT / "build" / "bench-win32"
 

@@ -45,12 +45,12 @@ static __attribute__((noinline)) void finish_lanes(typename Ops::V x, int done, 
 
 // Samples whose sines and cosines are computed side by side: independent
 // chains for the core to overlap.
-constexpr int kChains = 4;
+constexpr int kDefaultChains = 4;
 
 // The sums over all samples for the harmonics whose w = i * 6.28 are the
-// lanes of w. The sums take sample j before sample j + 1, whatever the
-// grouping.
-template <class Ops, fourier_math::Arguments kArgs>
+// lanes of w, kChains samples at a time. The sums take sample j before
+// sample j + 1, whatever the grouping.
+template <class Ops, fourier_math::Arguments kArgs, int kChains>
 static FOURIER_INLINE void sum_samples(const double* samples, std::int32_t sample_count,
                                        typename Ops::V w, typename Ops::V nv,
                                        typename Ops::V* sum_s, typename Ops::V* sum_c) {
@@ -89,7 +89,7 @@ static FOURIER_INLINE void sum_samples(const double* samples, std::int32_t sampl
 
 // Harmonics first ... first + Ops::kLanes - 1; lanes at or past the limit
 // are computed but not stored.
-template <class Ops>
+template <class Ops, int kChains>
 static FOURIER_INLINE void analyse_lanes(const double* samples, std::int32_t sample_count,
                                          double n, std::int32_t first, std::int32_t limit,
                                          double* sines, double* cosines, double* amplitudes) {
@@ -104,10 +104,10 @@ static FOURIER_INLINE void analyse_lanes(const double* samples, std::int32_t sam
   V sum_s = Ops::set(0.0);
   V sum_c = Ops::set(0.0);
   if ((harmonic[Ops::kLanes - 1] * kAnalysisConstant) < 0x1p15) {
-    sum_samples<Ops, fourier_math::Arguments::kShortNonNegative>(samples, sample_count, w, nv,
+    sum_samples<Ops, fourier_math::Arguments::kShortNonNegative, kChains>(samples, sample_count, w, nv,
                                                                  &sum_s, &sum_c);
   } else {
-    sum_samples<Ops, fourier_math::Arguments::kAny>(samples, sample_count, w, nv, &sum_s,
+    sum_samples<Ops, fourier_math::Arguments::kAny, kChains>(samples, sample_count, w, nv, &sum_s,
                                                     &sum_c);
   }
 
@@ -133,7 +133,7 @@ static FOURIER_INLINE void analyse_lanes(const double* samples, std::int32_t sam
 
 // Harmonics first ... limit - 1 (first >= 1): Wide::kLanes at a time while
 // that many remain, then Narrow::kLanes at a time, the last block masked.
-template <class Wide, class Narrow = Wide>
+template <class Wide, class Narrow = Wide, int kChains = kDefaultChains>
 static FOURIER_INLINE void analyse_range(const double* samples, std::int32_t sample_count,
                                          std::int32_t first, std::int32_t limit, double* sines,
                                          double* cosines, double* amplitudes) {
@@ -141,10 +141,10 @@ static FOURIER_INLINE void analyse_range(const double* samples, std::int32_t sam
   std::int32_t i = first;
   if constexpr (Wide::kLanes != Narrow::kLanes) {
     for (; limit - i >= Wide::kLanes; i += Wide::kLanes)
-      analyse_lanes<Wide>(samples, sample_count, n, i, limit, sines, cosines, amplitudes);
+      analyse_lanes<Wide, kChains>(samples, sample_count, n, i, limit, sines, cosines, amplitudes);
   }
   for (; i < limit; i += Narrow::kLanes) {
-    analyse_lanes<Narrow>(samples, sample_count, n, i, limit, sines, cosines, amplitudes);
+    analyse_lanes<Narrow, kChains>(samples, sample_count, n, i, limit, sines, cosines, amplitudes);
     if (limit - i <= Narrow::kLanes) break;  // i + kLanes could overflow
   }
 }
