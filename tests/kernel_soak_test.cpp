@@ -3,7 +3,8 @@
 //
 //   Soak.KernelMatchesMpfr       sincos against MPFR, bit for bit, on
 //                                FOURIER_SOAK_INPUTS inputs (default 10^9)
-//                                from the distributions of the kernel tests.
+//                                from the distributions of the kernel tests;
+//                                the fused fast path too, where it settles.
 //   Soak.FastPathWithinItsBound  the fast path's double-double value against
 //                                a 200-bit MPFR value on FOURIER_SOAK_ERROR_INPUTS
 //                                inputs per distribution (default 10^7), in
@@ -88,6 +89,7 @@ void run_chunks(std::int64_t chunks, unsigned threads, Work work) {
 struct Tally {
   std::int64_t inputs = 0;
   std::int64_t accurate = 0;  // inputs the fast path passed to the accurate path
+  std::int64_t accurate_fused = 0;  // the same, with fused multiply-adds
   std::int64_t mismatches = 0;
 };
 
@@ -119,13 +121,21 @@ TEST(Soak, KernelMatchesMpfr) {
       }
       ++tally.inputs;
       const double want_s = reference::sin(x), want_c = reference::cos(x);
-      if (!reference::same(got.sin, want_s) || !reference::same(got.cos, want_c)) {
+      SinCos fused = got;
+      double ffs, ffc;
+      if (fourier_math::sincos_fast<scalar_fma::Ops>(x, &ffs, &ffc))
+        fused = SinCos{ffs, ffc};
+      else
+        ++tally.accurate_fused;
+      for (const SinCos& r : {got, fused}) {
+        if (reference::same(r.sin, want_s) && reference::same(r.cos, want_c)) continue;
         ++tally.mismatches;
         std::lock_guard<std::mutex> lock(report_lock);
         if (++reported <= 20) {
-          ADD_FAILURE() << kDistributions[d].name << ": x = " << reference::hex(x) << ": sin "
-                        << reference::hex(got.sin) << " want " << reference::hex(want_s) << ", cos "
-                        << reference::hex(got.cos) << " want " << reference::hex(want_c);
+          ADD_FAILURE() << kDistributions[d].name << (&r == &got ? "" : ", fused fast path")
+                        << ": x = " << reference::hex(x) << ": sin " << reference::hex(r.sin)
+                        << " want " << reference::hex(want_s) << ", cos " << reference::hex(r.cos)
+                        << " want " << reference::hex(want_c);
         }
       }
     }
@@ -133,24 +143,31 @@ TEST(Soak, KernelMatchesMpfr) {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   Tally all;
-  std::printf("%-20s %13s %10s %9s %10s\n", "distribution", "inputs", "accurate", "rate", "mismatches");
+  std::printf("%-20s %13s %10s %9s %10s %9s %10s\n", "distribution", "inputs", "accurate", "rate",
+              "fused", "rate", "mismatches");
+  const auto percent = [](std::int64_t part, std::int64_t whole) {
+    return 100.0 * static_cast<double>(part) / static_cast<double>(whole);
+  };
   for (int d = 0; d < kDistributionCount; ++d) {
     Tally sum;
     for (unsigned t = 0; t < threads; ++t) {
       const Tally& x = tallies[t * kDistributionCount + d];
       sum.inputs += x.inputs;
       sum.accurate += x.accurate;
+      sum.accurate_fused += x.accurate_fused;
       sum.mismatches += x.mismatches;
     }
-    std::printf("%-20s %13" PRId64 " %10" PRId64 " %8.4f%% %10" PRId64 "\n", kDistributions[d].name, sum.inputs,
-                sum.accurate, 100.0 * static_cast<double>(sum.accurate) / static_cast<double>(sum.inputs),
-                sum.mismatches);
+    std::printf("%-20s %13" PRId64 " %10" PRId64 " %8.4f%% %10" PRId64 " %8.4f%% %10" PRId64 "\n",
+                kDistributions[d].name, sum.inputs, sum.accurate, percent(sum.accurate, sum.inputs),
+                sum.accurate_fused, percent(sum.accurate_fused, sum.inputs), sum.mismatches);
     all.inputs += sum.inputs;
     all.accurate += sum.accurate;
+    all.accurate_fused += sum.accurate_fused;
     all.mismatches += sum.mismatches;
   }
-  std::printf("%-20s %13" PRId64 " %10" PRId64 " %8.4f%% %10" PRId64 "\n", "all", all.inputs, all.accurate,
-              100.0 * static_cast<double>(all.accurate) / static_cast<double>(all.inputs), all.mismatches);
+  std::printf("%-20s %13" PRId64 " %10" PRId64 " %8.4f%% %10" PRId64 " %8.4f%% %10" PRId64 "\n", "all",
+              all.inputs, all.accurate, percent(all.accurate, all.inputs), all.accurate_fused,
+              percent(all.accurate_fused, all.inputs), all.mismatches);
   std::printf("%.1f s on %u threads: %.3g inputs per second (each checked against MPFR)\n", seconds, threads,
               static_cast<double>(all.inputs) / seconds);
 
