@@ -203,9 +203,9 @@ TEST(Soak, KernelMatchesMpfr) {
 struct Worst {
   double relative = 0;   // |hi + lo - f(x)| / |f(x)|
   double x_relative = 0;
-  double claim = 0;      // |error| / (2^-67.98 |f(x)| + [k != 0] 2^-113)
+  double claim = 0;      // |error| / (2^-67.8 |f(x)| + [k != 0] 2^-113)
   double x_claim = 0;
-  double bound = 0;      // |error| / (2^-67 |hi| + [k != 0] 2^-111), the rounding test's bound
+  double bound = 0;      // |error| / the bound the rounding test used
   double x_bound = 0;
   std::int64_t inputs = 0;
   std::int64_t untraceable = 0;
@@ -236,7 +236,7 @@ struct Exact {
     const double error = mpfr_get_d(e, MPFR_RNDU);
     const double value = std::fabs(mpfr_get_d(f, MPFR_RNDN));
     const double relative = error / value;
-    const double claim = error / (std::exp2(-67.8) * value + (reduced ? 0x1p-95 : 0.0));
+    const double claim = error / (std::exp2(-67.8) * value + (reduced ? 0x1p-113 : 0.0));
     const double bound = error / r.err;
     if (relative > w->relative) w->relative = relative, w->x_relative = x_in;
     if (claim > w->claim) w->claim = claim, w->x_claim = x_in;
@@ -283,7 +283,7 @@ void expect_fast_path_within_bound(const char* arithmetic) {
     all.merge(w);
   }
   std::printf("rel. err: |hi + lo - f(x)| / |f(x)|; /claim: error over the documented worst case,\n"
-              "2^-67.8 |f(x)| + 2^-95 (k != 0); /bound: error over the bound the rounding test used\n");
+              "2^-67.8 |f(x)| + 2^-113 (k != 0); /bound: error over the bound the rounding test used\n");
   EXPECT_EQ(all.untraceable, 0) << arithmetic
                                  << ": the probe's record does not match the returned values";
   EXPECT_LT(all.bound, 1.0) << arithmetic

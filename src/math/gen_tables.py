@@ -69,16 +69,22 @@ def main():
     w.append("constexpr double kUnit3 = %s;  // u - kUnit1 - kUnit2 rounded" % hexd(p3))
     w.append("// |u - kUnit1 - kUnit2 - kUnit3| < 2^%d" % bound_exponent(rest))
     w.append("")
-    w.append("// u as two 29-bit doubles and a third, for |x| < 2^15 (k < 2^24): k times")
-    w.append("// either of the first two is exact in plain double arithmetic.")
+    w.append("// u as four doubles for |x| < 2^15 (k < 2^24): k times any of the first")
+    w.append("// three is exact in plain double arithmetic, and the first two are")
+    w.append("// multiples of 2^-62, like every |x| >= 2^-10.")
     q1 = round_bits(u, 29)
-    q2 = round_bits(u - q1, 29)
-    q3 = rn(u - q1 - q2)
-    rest = u - q1 - q2 - q3
+    q2 = float(mpmath.nint((u - q1) * mpmath.mpf(2) ** 62) * mpmath.mpf(2) ** -62)
+    q3 = round_bits(u - q1 - q2, 29)
+    q4 = rn(u - q1 - q2 - q3)
+    rest = u - q1 - q2 - q3 - q4
+    assert abs(q2) < 2.0 ** -38 and abs(q3) < 2.0 ** -62 and abs(q4) < 2.0 ** -91
     w.append("constexpr double kShortUnit1 = %s;  // u to 29 bits" % hexd(q1))
-    w.append("constexpr double kShortUnit2 = %s;  // u - kShortUnit1 to 29 bits" % hexd(q2))
-    w.append("constexpr double kShortUnit3 = %s;  // the rest, rounded" % hexd(q3))
-    w.append("// |u - kShortUnit1 - kShortUnit2 - kShortUnit3| < 2^%d" % bound_exponent(rest))
+    w.append("constexpr double kShortUnit2 = %s;  // u - kShortUnit1 to a multiple of 2^-62"
+             % hexd(q2))
+    w.append("constexpr double kShortUnit3 = %s;  // the rest to 29 bits" % hexd(q3))
+    w.append("constexpr double kShortUnit4 = %s;  // the rest, rounded" % hexd(q4))
+    w.append("// |u - kShortUnit1 - kShortUnit2 - kShortUnit3 - kShortUnit4| < 2^%d"
+             % bound_exponent(rest))
     w.append("")
 
     w.append("// Row m, for m = 0 ... 511: sin(m*u) and cos(m*u), each as an unevaluated")

@@ -3,8 +3,8 @@
 //
 // Algorithm, for each lane, with u = pi/1024:
 //  1. Reduction. k = nearest integer to |x|/u, r = |x| - k*u, computed as a
-//     double-double rh + rl with an absolute error below 2^-95 when
-//     |x| < 2^15 (three-part Cody-Waite with exact products) and below 2^-113
+//     double-double rh + rl with an absolute error below 2^-115 when
+//     |x| < 2^15 (four-part Cody-Waite with exact products) and below 2^-113
 //     up to 2^35 (error-free products), or below 2^-115 up to 2^35 with a
 //     fused multiply-add; exact when k = 0. |r| <= 0.5017 u < 2^-9.34.
 //  2. Table. k = 512 Q + m (mod 2048) with Q the quadrant and 0 <= m < 512;
@@ -16,9 +16,9 @@
 //     cos(m u + r) = C cos r - S sin r, each as an unnormalised hi + lo with
 //     an error bound e_c computed from the operands (relative 2^-67.8 at
 //     worst, about 2^-69.2 for most m; see combine below).
-//  5. Rounding test. With the bound E = e_c + [k != 0] e_r (e_r the
-//     reduction bound doubled, for what the error of r feeds through the
-//     table values and the polynomials: 2^-94 or 2^-112), when
+//  5. Rounding test. With the bound E = e_c + [k != 0] e_r (e_r = 2^-112,
+//     the reduction bound doubled, for what the error of r feeds through the
+//     table values and the polynomials), when
 //     hi + (lo - E) and hi + (lo + E) round to the same double, that double
 //     is the correctly rounded result. A lane that fails (about 4 in 10^5 on
 //     random arguments), or whose |x| is not below 2^35 or is not finite, is
@@ -144,37 +144,39 @@ static FOURIER_INLINE typename Ops::V mul_add_signed(typename Ops::V a, typename
   return kMinus ? Ops::neg_mul_add(a, b, c) : Ops::mul_add(a, b, c);
 }
 
-// The reduced argument: r = rh + rl, and the doubled bound on its error
-// (zero when k = 0).
+// The reduced argument: r = rh + rl, within 2^-113 of |x| - k u. rl is not
+// renormalised: |rl| <= 2^-53 |rh| + 2^-70, so the polynomials, which see rh
+// alone, are off by less than 2^-53 r^2 + 2^-70 |r| more than from the
+// exact r, within their bounds below.
 template <class Ops>
 struct Reduced {
-  typename Ops::V rh, rl, err;
+  typename Ops::V rh, rl;
 };
 
-// Step 1 for |x| < 2^15, k < 2^24: k kShortUnit1 and k kShortUnit2 are exact
-// products. |x| - h1 is exact (Sterbenz for k >= 2; for k = 1 the difference
-// is below 2^-9 while both lie above 2^-10); b + eb is an exact two-sum.
-// What is rounded: h3 = k kShortUnit3 (error < 2^-98), lo (|eb - h3| < 2^-44,
-// error < 2^-97); the tail of u adds k 2^-123 < 2^-99. Total < 2^-95.4.
+// Step 1 for |x| < 2^15, k < 2^24, without a fused multiply-add. k times
+// kShortUnit1, 2 and 3 are exact products. t = |x| - k kShortUnit1 and
+// t2 = t - k kShortUnit2 are exact: all terms are multiples of 2^-62 (|x| >=
+// 2^-10 when k >= 1) and |t|, |t2| < 2^-9. t2 - k kShortUnit3 = rh + eb is an
+// exact two-sum; rl = eb - k kShortUnit4. What is rounded: k kShortUnit4
+// (below 2^-70, error < 2^-123) and rl (error < 2^-116); the tail of u adds
+// k 2^-150 < 2^-126. Total below 2^-115.
 template <class Ops>
 static FOURIER_INLINE Reduced<Ops> reduce_short(typename Ops::V ax, typename Ops::V kd) {
   using V = typename Ops::V;
-  const V h1 = Ops::mul(kd, Ops::set(kShortUnit1));
-  const V h2 = Ops::mul(kd, Ops::set(kShortUnit2));
-  const V h3 = Ops::mul(kd, Ops::set(kShortUnit3));
+  const V t = Ops::sub(ax, Ops::mul(kd, Ops::set(kShortUnit1)));
+  const V t2 = Ops::sub(t, Ops::mul(kd, Ops::set(kShortUnit2)));
   V eb;
-  const V b = two_diff<Ops>(Ops::sub(ax, h1), h2, &eb);
   Reduced<Ops> r;
-  r.rh = two_sum<Ops>(b, Ops::sub(eb, h3), &r.rl);
-  r.err = Ops::mul(Ops::min(kd, Ops::set(1.0)), Ops::set(0x1p-94));
+  r.rh = two_diff<Ops>(t2, Ops::mul(kd, Ops::set(kShortUnit3)), &eb);
+  r.rl = Ops::sub(eb, Ops::mul(kd, Ops::set(kShortUnit4)));
   return r;
 }
 
-// Step 1 for |x| < 2^35, k < 2^44: k kUnit1 and k kUnit2 are exact pairs;
-// |x| - h1 is exact as above; a and b are exact two-sums. What is rounded:
-// h3 = k kUnit3 (error < 2^-125) and the three additions of terms below 2^-61
-// into lo (error < 3 * 2^-115); the tail of u adds k 2^-172 < 2^-128. Total
-// below 2^-113.
+// Step 1 for |x| < 2^35, k < 2^44, without a fused multiply-add: k kUnit1
+// and k kUnit2 are exact pairs; |x| - h1 is exact as above; a and b are
+// exact two-sums. What is rounded: h3 = k kUnit3 (error < 2^-125) and the
+// three additions of terms below 2^-61 into lo (error < 3 * 2^-115); the
+// tail of u adds k 2^-172 < 2^-128. Total below 2^-113.
 template <class Ops>
 static FOURIER_INLINE Reduced<Ops> reduce_long(typename Ops::V ax, typename Ops::V kd) {
   using V = typename Ops::V;
@@ -187,7 +189,6 @@ static FOURIER_INLINE Reduced<Ops> reduce_long(typename Ops::V ax, typename Ops:
   const V b = two_diff<Ops>(a, h2, &eb);
   Reduced<Ops> r;
   r.rh = two_sum<Ops>(b, Ops::sub(Ops::sub(Ops::add(ea, eb), l2), h3), &r.rl);
-  r.err = Ops::mul(Ops::min(kd, Ops::set(1.0)), Ops::set(0x1p-112));
   return r;
 }
 
@@ -197,9 +198,6 @@ static FOURIER_INLINE Reduced<Ops> reduce_long(typename Ops::V ax, typename Ops:
 // t - p2 = rh + eb are exact pairs; rl = eb - (e2 + k kUnit3). What is
 // rounded: e2 + k kUnit3 (below 2^-71, error < 2^-124) and rl (error
 // < 2^-116); the tail of u adds k 2^-172 < 2^-128. Total below 2^-115.
-// The pair is not renormalised: |rl| <= 2^-53 |rh| + 2^-71, so the
-// polynomials, which see rh alone, are off by less than 2^-53 r^2 + 2^-81 |r|
-// more than from the exact r, within their bounds below.
 template <class Ops>
 static FOURIER_INLINE Reduced<Ops> reduce_fused(typename Ops::V ax, typename Ops::V kd) {
   using V = typename Ops::V;
@@ -209,7 +207,6 @@ static FOURIER_INLINE Reduced<Ops> reduce_fused(typename Ops::V ax, typename Ops
   Reduced<Ops> r;
   r.rh = two_diff<Ops>(t, p2, &eb);
   r.rl = Ops::sub(eb, Ops::mul_add(kd, Ops::set(kUnit3), e2));
-  r.err = Ops::min(Ops::mul(kd, Ops::set(0x1p-112)), Ops::set(0x1p-112));
   return r;
 }
 
@@ -233,22 +230,23 @@ struct DD {
 // an exponent of at least -10 while |d| < 2^-9; then d +- b_hi rh, the
 // error of hi, is rounded once more (below 2^-106 |hi|).
 //
-// Its absolute error, for the given r, is at most 5.1 a + 3.2 |b r| units of
+// Its absolute error, for the given r, is at most 5.1 a + 3.4 |b r| units of
 // 2^-72 unfused:
 //   a_full cos_corr          4.35 a: |cos_corr| <= 2^-19.69, relative error
 //                            5 * 2^-53, and the roundings of a_full and of
 //                            the product;
-//   b_full sin_corr          2.46 |b r|: |sin_corr| <= 2^-21.27 |r|, relative
-//                            error 10 * 2^-53, two roundings;
+//   b_full (rl + sin_corr)   2.67 |b r|: |sin_corr| <= 2^-21.27 |r|, relative
+//                            error 10 * 2^-53, three roundings;
 //   the low-part additions   0.65 a + 0.66 |b r|;
-//   the table (2^-80), the omitted b_lo rl and Taylor terms: below 0.05;
-// fused, the same terms with fewer roundings and rl added to sin_corr before
-// the product (one rounding, 0.21 |b r|): 4.4 a + 2.9 |b r|. The caller's
-// bound, (7 a_hi + 4 b_hi |rh|) 2^-72, covers either with room for a_hi and
-// b_hi |rh| differing from a and |b r| by 2^-25 and for the rounding test's
-// own roundings of lo -+ E (0.62 a + 0.21 |b r|). Relative to the result it
-// is worst for m = 1 with r near -u/2 (a = sin u, |b r| <= 0.502 u, result
-// >= 0.498 u): 18.1 units, 2^-67.8; for most m it is near 7 units, 2^-69.2.
+//   the table (2^-80), the omitted b_lo rl and Taylor terms, rl not
+//   renormalised: below 0.1;
+// fused, the same terms with fewer roundings: 4.4 a + 2.9 |b r|. The
+// caller's bound, (7 a_hi + 4 b_hi |rh|) 2^-72, covers either with room for
+// a_hi and b_hi |rh| differing from a and |b r| by 2^-25 and for the rounding
+// test's own roundings of lo -+ E (0.62 a + 0.21 |b r|). Relative to the
+// result it is worst for m = 1 with r near -u/2 (a = sin u, |b r| <= 0.502 u,
+// result >= 0.498 u): 18.1 units, 2^-67.8; for most m it is near 7 units,
+// 2^-69.2.
 template <class Ops, bool kMinus>
 static FOURIER_INLINE DD<Ops> combine(typename Ops::V a_hi, typename Ops::V a_lo,
                                       typename Ops::V a_full, typename Ops::V b_hi,
@@ -271,8 +269,8 @@ static FOURIER_INLINE DD<Ops> combine(typename Ops::V a_hi, typename Ops::V a_lo
     V e;
     out.hi = fast_two_sum<Ops, kMinus>(a_hi, p, &e);
     // The terms of b sin r beyond b_hi rh, added or subtracted as a whole.
-    const V b_rest = Ops::add(Ops::add(pe, Ops::add(Ops::mul(b_hi, rl), Ops::mul(b_lo, rh))),
-                              Ops::mul(b_full, sin_corr));
+    const V b_rest = Ops::add(Ops::add(pe, Ops::mul(b_lo, rh)),
+                              Ops::mul(b_full, Ops::add(rl, sin_corr)));
     const V lo = kMinus ? Ops::sub(Ops::add(e, a_lo), b_rest) : Ops::add(Ops::add(e, a_lo), b_rest);
     out.lo = Ops::add(lo, Ops::mul(a_full, cos_corr));
   }
@@ -351,7 +349,6 @@ static FOURIER_INLINE int sincos_fast(typename Ops::V x, typename Ops::V* s,
       const Reduced<Ops> near = reduce_short<Ops>(ax, kd), far = reduce_long<Ops>(ax, kd);
       red.rh = Ops::select(short_lanes, near.rh, far.rh);
       red.rl = Ops::select(short_lanes, near.rl, far.rl);
-      red.err = Ops::select(short_lanes, near.err, far.err);
     }
   }
   const V rh = red.rh, rl = red.rl;
@@ -389,8 +386,10 @@ static FOURIER_INLINE int sincos_fast(typename Ops::V x, typename Ops::V* s,
   // 5. Rounding test.
   const V seven = Ops::set(0x1.cp-70);                      // 7 * 2^-72
   const V rh4 = Ops::mul(Ops::abs(rh), Ops::set(0x1p-70));  // 4 * 2^-72 |rh|, exact
-  const V err_s = Ops::mul_add(s_hi, seven, Ops::mul_add(c_hi, rh4, red.err));
-  const V err_c = Ops::mul_add(c_hi, seven, Ops::mul_add(s_hi, rh4, red.err));
+  // e_r: zero for k = 0, where r = |x| exactly.
+  const V err_r = Ops::min(Ops::mul(kd, Ops::set(0x1p-112)), Ops::set(0x1p-112));
+  const V err_s = Ops::mul_add(s_hi, seven, Ops::mul_add(c_hi, rh4, err_r));
+  const V err_c = Ops::mul_add(c_hi, seven, Ops::mul_add(s_hi, rh4, err_r));
   Probe::template record<Ops>(kbits, sin_a, err_s, cos_a, err_c);
   V sin_r, cos_r;
   V ok = Ops::and_(round_if_certain<Ops>(sin_a, err_s, &sin_r),
