@@ -10,8 +10,9 @@ namespace fourier_analysis {
 namespace {
 // Three vectors in lockstep: one evaluation of the kernel is bound by its
 // latency, several side by side by the core's throughput. Measured against
-// one vector at a time: 1.2 times as fast on x86-64, 1.1 times on 32-bit x86
-// despite its spills.
+// one vector at a time (four samples each): about 1.05 times as fast on
+// x86-64 and 1.1 times on 32-bit x86, despite the spills; other blockings
+// (bench/whatif.h) were no faster.
 using Blocks = fourier_math::WideOps<fourier_math::Avx2Ops, 3>;
 }  // namespace
 
