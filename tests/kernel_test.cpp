@@ -117,10 +117,11 @@ void check_hard_cases(const char* file, bool cosine) {
       double fs, fc;
       if (!fourier_math::sincos_fast<ScalarOps>(v, &fs, &fc)) ++t.accurate;
       ++t.inputs;
-      const double want = cosine ? reference::cos(v) : reference::sin(v);
+      const double want_s = reference::sin(v), want_c = reference::cos(v);
+      const double want = cosine ? want_c : want_s;
       if (!reference::same(cosine ? got.cos : got.sin, want) && ++t.mismatches <= 10)
         ADD_FAILURE() << file << ": x = " << reference::hex(v);
-      check_fused_fast_path(v, reference::sin(v), reference::cos(v), &t);
+      check_fused_fast_path(v, want_s, want_c, &t);
       if (!reference::same(cosine ? acc.cos : acc.sin, want)) ++wrong_accurate;
     }
   }
