@@ -1,28 +1,51 @@
-# Runs the native case printer and the Windows host's "print" and demands the
-# same text: every output of every case, bit for bit.
-#   cmake -DNATIVE=print_cases -DHOST=host.exe -DEMULATOR=wine -DOUTPUT_DIR=dir -P this
-foreach(var NATIVE HOST OUTPUT_DIR)
+# Runs the native case printer and the target's printer (under EMULATOR, with
+# ARGS) and demands the same text: every output of every case, bit for bit.
+#   cmake -DNATIVE=print_cases -DTARGET=printer [-DARGS=print] [-DEMULATOR=wine]
+#         -DOUTPUT_DIR=dir [-DNAME=win32] [-DLARGE=avx2] -P this
+# With LARGE, the target's printer also runs as `printer variants`, and the
+# variant fourier() chose must be sse2 below the dispatch size and LARGE from
+# it on (cases just_below_dispatch, at_dispatch, mixed_nans_small and _large).
+foreach(var NATIVE TARGET OUTPUT_DIR)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "${var} not set")
   endif()
 endforeach()
-set(native_file ${OUTPUT_DIR}/cases-native.txt)
-set(windows_file ${OUTPUT_DIR}/cases-windows.txt)
+if(NOT DEFINED NAME)
+  set(NAME target)
+endif()
+set(native_file ${OUTPUT_DIR}/cases-${NAME}-native.txt)
+set(target_file ${OUTPUT_DIR}/cases-${NAME}.txt)
 execute_process(COMMAND ${NATIVE} OUTPUT_FILE ${native_file} RESULT_VARIABLE native_status)
-execute_process(COMMAND ${EMULATOR} ${HOST} print OUTPUT_FILE ${windows_file}
-                RESULT_VARIABLE windows_status)
-if(NOT native_status EQUAL 0 OR NOT windows_status EQUAL 0)
-  message(FATAL_ERROR "native printer: ${native_status}, Windows host: ${windows_status}")
+execute_process(COMMAND ${EMULATOR} ${TARGET} ${ARGS} OUTPUT_FILE ${target_file}
+                RESULT_VARIABLE target_status)
+if(NOT native_status EQUAL 0 OR NOT target_status EQUAL 0)
+  message(FATAL_ERROR "native printer: ${native_status}, ${NAME} printer: ${target_status}")
+endif()
+
+if(DEFINED LARGE)
+  execute_process(COMMAND ${EMULATOR} ${TARGET} variants OUTPUT_VARIABLE chosen
+                  RESULT_VARIABLE variants_status)
+  if(NOT variants_status EQUAL 0)
+    message(FATAL_ERROR "${NAME} printer, variants: ${variants_status}")
+  endif()
+  message(STATUS "variants chosen on ${NAME}:\n${chosen}")
+  foreach(expected just_below_dispatch=sse2 mixed_nans_small=sse2 at_dispatch=${LARGE}
+                   mixed_nans_large=${LARGE})
+    string(REPLACE "=" " " line "${expected}")
+    if(NOT chosen MATCHES "(^|\n)${line}\n")
+      message(FATAL_ERROR "${NAME}: expected the variant ${line}")
+    endif()
+  endforeach()
 endif()
 
 file(STRINGS ${native_file} native)
-file(STRINGS ${windows_file} windows)
+file(STRINGS ${target_file} target)
 list(LENGTH native native_count)
-list(LENGTH windows windows_count)
+list(LENGTH target target_count)
 if(native_count EQUAL 0)
   message(FATAL_ERROR "the native printer printed nothing")
 endif()
-if(native STREQUAL windows)
+if(native STREQUAL target)
   message(STATUS "${native_count} lines identical")
   return()
 endif()
@@ -33,15 +56,15 @@ foreach(i RANGE ${last})
   if(want MATCHES "^case ")
     set(case "${want}")
   endif()
-  if(i GREATER_EQUAL windows_count)
-    message(FATAL_ERROR "the Windows output ends at line ${i}; native has ${native_count} lines")
+  if(i GREATER_EQUAL target_count)
+    message(FATAL_ERROR "the ${NAME} output ends at line ${i}; native has ${native_count} lines")
   endif()
-  list(GET windows ${i} got)
+  list(GET target ${i} got)
   if(NOT got STREQUAL want)
     math(EXPR line "${i} + 1")
     message(FATAL_ERROR "first difference at line ${line} (${case}):\n"
-                        "  native:  ${want}\n  windows: ${got}\n"
-                        "see ${native_file} and ${windows_file}")
+                        "  native: ${want}\n  ${NAME}: ${got}\n"
+                        "see ${native_file} and ${target_file}")
   endif()
 endforeach()
-message(FATAL_ERROR "the Windows output has ${windows_count} lines, native ${native_count}")
+message(FATAL_ERROR "the ${NAME} output has ${target_count} lines, native ${native_count}")

@@ -7,10 +7,15 @@
  * fast sine/cosine path leaves to the accurate path (with the kernel's
  * present error bounds; counted with a breakpoint on sincos_accurate under
  * the native printer): accurate_path on a small call, many_samples,
- * large_odd_tail and large_angles on large ones.
+ * large_odd_tail and large_angles on large ones; harmonics whose angles pass
+ * 2^15, where the kernel's short reduction ends; and impulses at angles
+ * x(i, j) formed as the analysis forms them whose sine or cosine is among the
+ * hardest to round (tests/data/hard_analysis_*.txt), each output of theirs a
+ * single scaled sine or cosine.
  *
- * Every case produces at most one kind of NaN, so the NaN bits printed do not
- * depend on which operand of an addition the compiler put first.
+ * NaN samples of either sign with payloads, next to infinities, on both sides
+ * of the dispatch size: every NaN output must be the one pattern the library
+ * stores, whatever the instruction set's arithmetic made of them.
  */
 #include "fourier_cases.h"
 
@@ -26,9 +31,15 @@ static const double largest[] = {0x1.fffffffffffffp+1023, 0x1.fffffffffffffp+102
                                  -0x1.8p+1022, 0x1.fffffffffffffp+1023};
 static const double subnormal[] = {0x1p-1074, -0x1p-1070, 0x1.8p-1060, 0x1p-1022, -0x1.2p-1050};
 static const double negative_zero[] = {-0.0};
+/* 1.5, -NaN with a payload, -inf, +NaN with another payload, 0.25, +inf */
+static const uint64_t mixed_nans[] = {0x3FF8000000000000u, 0xFFF8000000000456u,
+                                      0xFFF0000000000000u, 0x7FFC000000000123u,
+                                      0x3FD0000000000000u, 0x7FF0000000000000u};
 
 #define LIST(values) SIGNAL_LIST, values, (int)(sizeof values / sizeof values[0]), 0, 0, 0
+#define BITS(patterns) SIGNAL_BITS, NULL, (int)(sizeof patterns / sizeof patterns[0]), 0, 0, 0, patterns
 #define RANDOM(seed, lo, hi) SIGNAL_RANDOM, NULL, 0, seed, lo, hi
+#define IMPULSE(at) SIGNAL_IMPULSE, NULL, 0, at, 0, 0
 
 const struct fourier_case fourier_cases[] = {
     {"worked_example", 4, 3, 0, LIST(worked_example)},
@@ -56,6 +67,12 @@ const struct fourier_case fourier_cases[] = {
     {"many_samples", 4096, 9, 0, RANDOM(10, -4, 4)},
     {"large_odd_tail", 256, 134, 0, RANDOM(8, -4, 4)},
     {"large_angles", 40, 1000, 0, RANDOM(9, -4, 4)},
+    {"angles_beyond_2_15", 24, 8000, 0, RANDOM(14, -4, 4)}, /* up to 48141: full reduction */
+    {"hard_sine_angle", 3871, 6, 0, IMPULSE(880)},      /* sin x(5, 880): 2^-30.1 ulp */
+    {"hard_cosine_angle", 1967, 74, 0, IMPULSE(347)},   /* cos x(73, 347): 2^-32.0 ulp */
+    {"hard_cosine_large", 2105, 38, 0, IMPULSE(1758)},  /* cos x(37, 1758): 2^-27.1 ulp */
+    {"mixed_nans_small", 16, 100, 0, BITS(mixed_nans)}, /* 1584 terms */
+    {"mixed_nans_large", 16, 200, 0, BITS(mixed_nans)}, /* 3184 terms */
 };
 
 const int fourier_case_count = (int)(sizeof fourier_cases / sizeof fourier_cases[0]);
@@ -93,6 +110,10 @@ void fourier_case_prepare(const struct fourier_case* c, struct fourier_case_arra
       a->samples[j] = from_bits(kCanaryBits);
     } else if (c->signal == SIGNAL_LIST) {
       a->samples[j] = c->list[j % c->list_length];
+    } else if (c->signal == SIGNAL_BITS) {
+      a->samples[j] = from_bits(c->bits[j % c->list_length]);
+    } else if (c->signal == SIGNAL_IMPULSE) {
+      a->samples[j] = from_bits((uint64_t)j == c->seed ? 0x3FF0000000000000u : 0);
     } else {
       const uint64_t r = next_random(&state);
       const uint64_t span = (uint64_t)(c->exp_hi - c->exp_lo + 1);

@@ -25,8 +25,10 @@ typedef int32_t(FOURIER_CALL* fourier_fn)(const double* samples, double* sines, 
                                           int32_t sample_count, int32_t harmonic_limit);
 
 enum fourier_signal {
-  SIGNAL_LIST,   /* the values in list, repeated as needed */
-  SIGNAL_RANDOM  /* random signs and mantissas, exponents in [exp_lo, exp_hi] */
+  SIGNAL_LIST,    /* the values in list, repeated as needed */
+  SIGNAL_BITS,    /* the bit patterns in bits, repeated as needed */
+  SIGNAL_RANDOM,  /* random signs and mantissas, exponents in [exp_lo, exp_hi] */
+  SIGNAL_IMPULSE  /* 1 at index seed, 0 elsewhere: each output one sine or cosine */
 };
 
 struct fourier_case {
@@ -36,13 +38,14 @@ struct fourier_case {
   uintptr_t reserved; /* passed as the reserved pointer, never read */
   enum fourier_signal signal;
   const double* list;
-  int list_length;
+  int list_length; /* of list or bits */
   uint64_t seed;
   int exp_lo, exp_hi;
+  const uint64_t* bits;
 };
 
 #define FOURIER_CASE_MAX_SAMPLES 4096
-#define FOURIER_CASE_MAX_LIMIT 1201
+#define FOURIER_CASE_MAX_LIMIT 8001
 /* Slots 0 ... limit, so that the slot past the last harmonic is seen too. */
 #define FOURIER_CASE_SLOTS (FOURIER_CASE_MAX_LIMIT + 1)
 

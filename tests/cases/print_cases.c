@@ -1,17 +1,35 @@
-/* Prints every output of the shared case table as computed by the native
-   library, for comparison with the Windows DLL's. */
+/* Prints every output of the shared case table as computed by the library
+   it is linked with, for comparison with another build's:
+     print_cases            the outputs of every case
+     print_cases variants   the variant fourier() runs for each case on this
+                            CPU, as the library chooses it */
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include "fourier.h"
 #include "fourier_cases.h"
+
+const char* fourier_case_variant(int32_t sample_count, int32_t harmonic_limit);
 
 static void print_line(const char* line, void* context) {
   (void)context;
   puts(line);
 }
 
-int main(void) {
+int main(int argc, char** argv) {
+  if (argc == 2 && strcmp(argv[1], "variants") == 0) {
+    for (int k = 0; k < fourier_case_count; ++k) {
+      const struct fourier_case* c = &fourier_cases[k];
+      if (c->harmonic_limit >= 2)
+        printf("%s %s\n", c->name, fourier_case_variant(c->sample_count, c->harmonic_limit));
+    }
+    return fflush(stdout) == 0 ? 0 : 1;
+  }
+  if (argc != 1) {
+    fprintf(stderr, "usage: print_cases [variants]\n");
+    return 2;
+  }
   struct fourier_case_arrays* arrays = malloc(sizeof *arrays);
   if (arrays == NULL) return 1;
   for (int k = 0; k < fourier_case_count; ++k) {
