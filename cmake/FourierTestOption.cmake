@@ -12,7 +12,8 @@
 #
 # What the tests need: natively GoogleTest and MPFR (through pkg-config); for
 # a Windows target the emulator that runs its programs (Wine), wineserver,
-# Python 3, clang and lld-link.
+# Python 3, clang and lld-link; for another Linux target the emulator
+# (qemu-user).
 if(PROJECT_IS_TOP_LEVEL)
   set(fourier_tests_default AUTO)
 else()
@@ -25,7 +26,7 @@ set_property(CACHE FOURIER_BUILD_TESTS PROPERTY STRINGS AUTO ON OFF)
 # Sets <out> to the list of what the tests need and this machine lacks.
 function(fourier_missing_test_prerequisites out)
   set(missing "")
-  if(WIN32)
+  if(CMAKE_CROSSCOMPILING)
     list(GET CMAKE_CROSSCOMPILING_EMULATOR 0 emulator)
     if(NOT emulator)
       list(APPEND missing "an emulator (CMAKE_CROSSCOMPILING_EMULATOR, e.g. wine)")
@@ -35,6 +36,8 @@ function(fourier_missing_test_prerequisites out)
         list(APPEND missing "${emulator}")
       endif()
     endif()
+  endif()
+  if(WIN32)
     find_program(FOURIER_WINESERVER wineserver)
     find_program(FOURIER_CLANG NAMES clang-14 clang)
     find_program(FOURIER_LLD_LINK NAMES lld-link-14 lld-link)
@@ -49,7 +52,7 @@ function(fourier_missing_test_prerequisites out)
     if(NOT Python3_Interpreter_FOUND)
       list(APPEND missing "Python 3")
     endif()
-  else()
+  elseif(NOT CMAKE_CROSSCOMPILING)
     find_package(GTest QUIET)
     if(NOT GTest_FOUND)
       list(APPEND missing GoogleTest)
@@ -67,6 +70,8 @@ endfunction()
 
 if(WIN32)
   set(fourier_test_needs "Wine, wineserver, clang, lld-link and Python 3")
+elseif(CMAKE_CROSSCOMPILING)
+  set(fourier_test_needs "qemu-user")
 else()
   set(fourier_test_needs "GoogleTest and MPFR")
 endif()
