@@ -1,7 +1,8 @@
-# Runs the native case printer and the target's printer (under EMULATOR, with
-# ARGS) and demands the same text: every output of every case, bit for bit.
-#   cmake -DNATIVE=print_cases -DTARGET=printer [-DARGS=print] [-DEMULATOR=wine]
-#         -DOUTPUT_DIR=dir [-DNAME=win32] [-DLARGE=avx2] -P this
+# Runs the native case printer (with NATIVE_ARGS) and the target's printer
+# (under EMULATOR, with ARGS) and demands the same text: every output of every
+# case, bit for bit.
+#   cmake -DNATIVE=print_cases [-DNATIVE_ARGS=...] -DTARGET=printer [-DARGS=print]
+#         [-DEMULATOR=wine] -DOUTPUT_DIR=dir [-DNAME=win32] [-DLARGE=avx2] -P this
 # With LARGE, the target's printer also runs as `printer variants`, and the
 # variant fourier() chose must be sse2 below the dispatch size and LARGE from
 # it on (cases just_below_dispatch, at_dispatch, mixed_nans_small and _large).
@@ -15,7 +16,7 @@ if(NOT DEFINED NAME)
 endif()
 set(native_file ${OUTPUT_DIR}/cases-${NAME}-native.txt)
 set(target_file ${OUTPUT_DIR}/cases-${NAME}.txt)
-execute_process(COMMAND ${NATIVE} OUTPUT_FILE ${native_file} RESULT_VARIABLE native_status)
+execute_process(COMMAND ${NATIVE} ${NATIVE_ARGS} OUTPUT_FILE ${native_file} RESULT_VARIABLE native_status)
 execute_process(COMMAND ${EMULATOR} ${TARGET} ${ARGS} OUTPUT_FILE ${target_file}
                 RESULT_VARIABLE target_status)
 if(NOT native_status EQUAL 0 OR NOT target_status EQUAL 0)

@@ -1,8 +1,14 @@
 /* Prints every output of the shared case table as computed by the library
    it is linked with, for comparison with another build's:
-     print_cases            the outputs of every case
-     print_cases variants   the variant fourier() runs for each case on this
-                            CPU, as the library chooses it */
+     print_cases               the outputs of every case
+     print_cases variants      the variant fourier() runs for each case on
+                               this CPU, as the library chooses it
+     print_cases kernel FILE.. the kernel's sine and cosine of every finite
+                               argument listed in the files (one per line,
+                               hex-float or decimal; # starts a comment), as
+                               the bits of x, sin x and cos x */
+#include <inttypes.h>
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -11,6 +17,34 @@
 #include "fourier_cases.h"
 
 const char* fourier_case_variant(int32_t sample_count, int32_t harmonic_limit);
+void fourier_case_sincos(double x, double* sine, double* cosine);
+
+static uint64_t bits(double x) {
+  uint64_t u;
+  memcpy(&u, &x, sizeof u);
+  return u;
+}
+
+static int print_kernel(int file_count, char** files) {
+  for (int f = 0; f < file_count; ++f) {
+    FILE* in = fopen(files[f], "r");
+    if (in == NULL) {
+      fprintf(stderr, "cannot open %s\n", files[f]);
+      return 1;
+    }
+    char line[256];
+    while (fgets(line, sizeof line, in) != NULL) {
+      char* end;
+      const double x = strtod(line, &end);
+      if (end == line || !isfinite(x)) continue; /* comments, NaN and infinite arguments */
+      double s, c;
+      fourier_case_sincos(x, &s, &c);
+      printf("%016" PRIx64 " %016" PRIx64 " %016" PRIx64 "\n", bits(x), bits(s), bits(c));
+    }
+    fclose(in);
+  }
+  return fflush(stdout) == 0 ? 0 : 1;
+}
 
 static void print_line(const char* line, void* context) {
   (void)context;
@@ -26,8 +60,9 @@ int main(int argc, char** argv) {
     }
     return fflush(stdout) == 0 ? 0 : 1;
   }
+  if (argc >= 3 && strcmp(argv[1], "kernel") == 0) return print_kernel(argc - 2, argv + 2);
   if (argc != 1) {
-    fprintf(stderr, "usage: print_cases [variants]\n");
+    fprintf(stderr, "usage: print_cases [variants | kernel FILE...]\n");
     return 2;
   }
   struct fourier_case_arrays* arrays = malloc(sizeof *arrays);
