@@ -1,8 +1,9 @@
 // libFuzzer target for the analysis: the input bytes choose N, L and the
 // samples; fourier() and every variant this CPU runs must give the same bits
-// (every NaN equal to every NaN), write nothing but slots 1 ... L - 1, leave
-// the samples as they were, and for small sizes give the MPFR reference's
-// bits. Any disagreement traps, and libFuzzer keeps the input.
+// (NaNs included: every NaN output is the one stored pattern), write nothing
+// but slots 1 ... L - 1, leave the samples as they were, and for small sizes
+// give the MPFR reference's bits. Any disagreement traps, and libFuzzer keeps
+// the input.
 //
 // Input (bytes past the end read as zero):
 //   byte 0      bits 0-1: how N is chosen; bits 2-3: how L is chosen;
