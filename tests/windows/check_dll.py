@@ -119,7 +119,8 @@ def main():
     check(optional.Magic == want["magic"], f"optional header magic {want['magic']:#x}")
     found = flags(file_header.Characteristics, pefile.IMAGE_CHARACTERISTICS, "IMAGE_FILE_")
     check(found == sorted(want["characteristics"]), f"characteristics: a DLL image (found {found})")
-    found = flags(optional.DllCharacteristics, pefile.DLL_CHARACTERISTICS, "IMAGE_DLLCHARACTERISTICS_")
+    found = flags(optional.DllCharacteristics, pefile.DLL_CHARACTERISTICS,
+                  "IMAGE_DLLCHARACTERISTICS_")
     check(found == sorted(want["dll_characteristics"]), f"DllCharacteristics {found}")
     check(optional.ImageBase == want["image_base"], f"preferred base {optional.ImageBase:#x}")
     check(optional.Subsystem == pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_GUI"],
@@ -127,7 +128,8 @@ def main():
     os_version = (optional.MajorOperatingSystemVersion, optional.MinorOperatingSystemVersion)
     subsystem_version = (optional.MajorSubsystemVersion, optional.MinorSubsystemVersion)
     check(os_version == WINDOWS_VERSION and subsystem_version == WINDOWS_VERSION,
-          f"OS version {os_version}, subsystem version {subsystem_version}: Windows 7 to 11 load it")
+          f"OS version {os_version}, subsystem version {subsystem_version}: "
+          "Windows 7 to 11 load it")
 
     sections = [(section.Name.rstrip(b"\0").decode(), section) for section in pe.sections]
     check([name for name, _ in sections] == [name for name, _ in want["sections"]],
@@ -138,13 +140,15 @@ def main():
     writable = [name for name, section in sections if section.IMAGE_SCN_MEM_WRITE]
     check(not writable, f"no writable section, so none writable and executable (found {writable})")
 
-    present = [entry.name for entry in optional.DATA_DIRECTORY if entry.VirtualAddress or entry.Size]
+    present = [entry.name for entry in optional.DATA_DIRECTORY
+               if entry.VirtualAddress or entry.Size]
     check(present == want["directories"], f"data directories {present}")
-    check(not hasattr(pe, "DIRECTORY_ENTRY_IMPORT") and not hasattr(pe, "DIRECTORY_ENTRY_DELAY_IMPORT"),
+    check(not hasattr(pe, "DIRECTORY_ENTRY_IMPORT")
+          and not hasattr(pe, "DIRECTORY_ENTRY_DELAY_IMPORT"),
           "imports nothing: no import or delay-load directory, not even KERNEL32.dll")
     check(not hasattr(pe, "DIRECTORY_ENTRY_TLS"), "no TLS directory")
 
-    text_name, text = sections[0]
+    text = dict(sections)[".text"]
     code_range = range(text.VirtualAddress, text.VirtualAddress + text.Misc_VirtualSize)
     exports = getattr(pe, "DIRECTORY_ENTRY_EXPORT", None)
     check(exports is not None and exports.name == b"fourier.dll", "export directory of fourier.dll")
@@ -155,14 +159,18 @@ def main():
               f"{directory.NumberOfFunctions} function(s), {directory.NumberOfNames} name(s)")
         found = [(symbol.name, symbol.ordinal) for symbol in exports.symbols]
         check(found == [(b"fourier", 1)], f"the one name is fourier at ordinal 1 (found {found})")
-        check(all(symbol.forwarder is None and symbol.address in code_range for symbol in exports.symbols),
+        check(all(symbol.forwarder is None and symbol.address in code_range
+                  for symbol in exports.symbols),
               "ordinal 1 is code in .text, not a forwarder")
-        check(directory.TimeDateStamp == 0, f"export directory time stamp {directory.TimeDateStamp:#x}")
+        check(directory.TimeDateStamp == 0,
+              f"export directory time stamp {directory.TimeDateStamp:#x}")
 
-    relocations = [entry for block in getattr(pe, "DIRECTORY_ENTRY_BASERELOC", []) for entry in block.entries
+    relocations = [entry for block in getattr(pe, "DIRECTORY_ENTRY_BASERELOC", [])
+                   for entry in block.entries
                    if entry.type != pefile.RELOCATION_TYPE["IMAGE_REL_BASED_ABSOLUTE"]]
     kinds = {pefile.RELOCATION_TYPE[entry.type] for entry in relocations}
-    check(relocations and kinds == {want["relocation"]}, f"{len(relocations)} base relocations {sorted(kinds)}")
+    check(relocations and kinds == {want["relocation"]},
+          f"{len(relocations)} base relocations {sorted(kinds)}")
     read = pe.get_dword_at_rva if want["pointer_size"] == 4 else pe.get_qword_at_rva
     outside = [hex(entry.rva) for entry in relocations
                if not 0 <= read(entry.rva) - optional.ImageBase < optional.SizeOfImage]
@@ -183,19 +191,25 @@ def main():
     if machine == "x86-64":
         functions = [(entry.struct.BeginAddress, entry.struct.EndAddress, entry)
                      for entry in getattr(pe, "DIRECTORY_ENTRY_EXCEPTION", [])]
-        ordered = all(end <= next_begin for (_, end, _), (next_begin, _, _) in zip(functions, functions[1:]))
+        ordered = all(end <= next_begin
+                      for (_, end, _), (next_begin, _, _) in zip(functions, functions[1:]))
         inside = all(begin < end and begin in code_range and end - 1 in code_range
                      for begin, end, _ in functions)
-        check(functions and ordered and inside, f".pdata: {len(functions)} functions, in order, in .text")
-        check(all(getattr(entry, "unwindinfo", None) is not None and entry.unwindinfo.Version in (1, 2)
-                  for _, _, entry in functions), "every .pdata entry has unwind information")
+        check(functions and ordered and inside,
+              f".pdata: {len(functions)} functions, in order, in .text")
+        check(all(getattr(entry, "unwindinfo", None) is not None
+                  and entry.unwindinfo.Version in (1, 2) for _, _, entry in functions),
+              "every .pdata entry has unwind information")
         covered = [range(begin, end) for begin, end, _ in functions]
         if lists is not None:
-            covered.append(range(text.VirtualAddress + lists.start, text.VirtualAddress + lists.stop))
-        uncovered = [f"{address - optional.ImageBase:#x}: {instruction}" for address, instruction in instructions
+            covered.append(range(text.VirtualAddress + lists.start,
+                                 text.VirtualAddress + lists.stop))
+        uncovered = [f"{address - optional.ImageBase:#x}: {instruction}"
+                     for address, instruction in instructions
                      if not any(address - optional.ImageBase in span for span in covered)
                      and not PADDING.fullmatch(instruction)]
-        check(not uncovered, f"every instruction outside padding has unwind data (not {uncovered[:5]})")
+        check(not uncovered,
+              f"every instruction outside padding has unwind data (not {uncovered[:5]})")
 
     warnings = pe.get_warnings()
     check(not warnings, f"pefile reads it without warnings (found {warnings[:5]})")
