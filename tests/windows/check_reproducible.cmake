@@ -24,8 +24,17 @@ endfunction()
 file(REMOVE_RECURSE ${OUTPUT_DIR})
 set(copy ${OUTPUT_DIR}/another-checkout)
 set(rebuild ${OUTPUT_DIR}/another-build-tree)
-file(COPY ${SOURCE_DIR}/CMakeLists.txt ${SOURCE_DIR}/cmake ${SOURCE_DIR}/include ${SOURCE_DIR}/src
-     DESTINATION ${copy})
+# Everything at the top of the sources but version control and the build trees.
+file(GLOB entries LIST_DIRECTORIES true ${SOURCE_DIR}/*)
+set(sources "")
+foreach(entry ${entries})
+  cmake_path(IS_PREFIX entry ${BUILD_DIR} holds_build_tree)
+  get_filename_component(name ${entry} NAME)
+  if(NOT holds_build_tree AND NOT name STREQUAL ".git" AND NOT name STREQUAL "build")
+    list(APPEND sources ${entry})
+  endif()
+endforeach()
+file(COPY ${sources} DESTINATION ${copy})
 run(${CMAKE_COMMAND} -S ${copy} -B ${rebuild} -G ${GENERATOR}
     --toolchain ${copy}/cmake/${TOOLCHAIN_NAME} -DCMAKE_BUILD_TYPE=${BUILD_TYPE}
     -DFOURIER_BUILD_TESTS=OFF -DFOURIER_BUILD_EXAMPLES=OFF)
