@@ -146,7 +146,8 @@ TEST(Analysis, OutputsKnownExactly) {
 TEST(Analysis, EveryNaNOutputHasOneBitPattern) {
   using reference::from_bits;
   const double nans[] = {from_bits(0x7FFC000000000123), from_bits(0xFFF8000000000456)};
-  const double others[] = {kInf, -kInf, from_bits(0x7FF800000000BEEF), from_bits(0xFFF8000000000001)};
+  const double others[] = {kInf, -kInf, from_bits(0x7FF800000000BEEF),
+                           from_bits(0xFFF8000000000001)};
   constexpr std::int32_t kN = 16;
   for (const std::int32_t limit : {100, 200}) {
     for (const NamedVariant& v : variants()) {
@@ -160,7 +161,8 @@ TEST(Analysis, EveryNaNOutputHasOneBitPattern) {
               samples[p] = nan;
               samples[(p + offset) % kN] = other;
               Outputs out(static_cast<std::size_t>(limit));
-              v.run(samples.data(), kN, limit, out.sines.data(), out.cosines.data(), out.amplitudes.data());
+              v.run(samples.data(), kN, limit, out.sines.data(), out.cosines.data(),
+                    out.amplitudes.data());
               ++patterns;
               for (std::int32_t i = 1; i < limit; ++i) {
                 for (const double x : {out.sines[i], out.cosines[i], out.amplitudes[i]}) {

@@ -269,7 +269,8 @@ TEST(ExtremeSizes, KernelAtTopOfAngleRange) {
     const int done = fourier_math::sincos_fast<fourier_math::ScalarOps>(x, &fs, &fc);
     if (!done) ++accurate;
     const int fused_done = fourier_math::sincos_fast<scalar_fma::Ops>(x, &ffs, &ffc);
-    if (fused_done && (!reference::same_value(ffs, want_s) || !reference::same_value(ffc, want_c))) ++wrong;
+    if (fused_done && (!reference::same_value(ffs, want_s) || !reference::same_value(ffc, want_c)))
+      ++wrong;
 #if defined(FOURIER_HAVE_X86_VARIANTS)
     // x in lane k % lanes, the neighbouring inputs in the others.
     const double other = xs[(k + 1) % xs.size()];
@@ -292,7 +293,8 @@ TEST(ExtremeSizes, KernelAtTopOfAngleRange) {
       const int mask = avx2_lanes::sincos_fast_avx2(in, s, c);
       const bool lane_done = (mask >> (k % 4)) & 1;
       if (lane_done != (fused_done != 0) ||
-          (fused_done && (!reference::same_value(s[k % 4], ffs) || !reference::same_value(c[k % 4], ffc))))
+          (fused_done &&
+           (!reference::same_value(s[k % 4], ffs) || !reference::same_value(c[k % 4], ffc))))
         ++lanes_differ;
     }
 #endif

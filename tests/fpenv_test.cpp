@@ -57,9 +57,11 @@ TEST(FloatingPointEnvironment, CallRaisesTheFlagsOfItsArithmetic) {
   for (const Case& c : cases) {
     for (const std::int32_t limit : {100, 1200}) {
       for (const NamedVariant& v : variants()) {
-        std::vector<double> sines(static_cast<std::size_t>(limit)), cosines(sines), amplitudes(sines);
+        std::vector<double> sines(static_cast<std::size_t>(limit)), cosines(sines),
+            amplitudes(sines);
         std::feclearexcept(FE_ALL_EXCEPT);
-        v.run(c.samples.data(), c.sample_count, limit, sines.data(), cosines.data(), amplitudes.data());
+        v.run(c.samples.data(), c.sample_count, limit, sines.data(), cosines.data(),
+              amplitudes.data());
         const int raised = std::fetestexcept(kCounted);
         std::feclearexcept(FE_ALL_EXCEPT);
         EXPECT_EQ(raised, c.flags) << c.name << ", " << v.name << ", limit " << limit;

@@ -16,7 +16,8 @@ if(NOT DEFINED NAME)
 endif()
 set(native_file ${OUTPUT_DIR}/cases-${NAME}-native.txt)
 set(target_file ${OUTPUT_DIR}/cases-${NAME}.txt)
-execute_process(COMMAND ${NATIVE} ${NATIVE_ARGS} OUTPUT_FILE ${native_file} RESULT_VARIABLE native_status)
+execute_process(COMMAND ${NATIVE} ${NATIVE_ARGS} OUTPUT_FILE ${native_file}
+                RESULT_VARIABLE native_status)
 execute_process(COMMAND ${EMULATOR} ${TARGET} ${ARGS} OUTPUT_FILE ${target_file}
                 RESULT_VARIABLE target_status)
 if(NOT native_status EQUAL 0 OR NOT target_status EQUAL 0)

@@ -37,7 +37,8 @@ static const uint64_t mixed_nans[] = {0x3FF8000000000000u, 0xFFF8000000000456u,
                                       0x3FD0000000000000u, 0x7FF0000000000000u};
 
 #define LIST(values) SIGNAL_LIST, values, (int)(sizeof values / sizeof values[0]), 0, 0, 0
-#define BITS(patterns) SIGNAL_BITS, NULL, (int)(sizeof patterns / sizeof patterns[0]), 0, 0, 0, patterns
+#define BITS(patterns) \
+  SIGNAL_BITS, NULL, (int)(sizeof patterns / sizeof patterns[0]), 0, 0, 0, patterns
 #define RANDOM(seed, lo, hi) SIGNAL_RANDOM, NULL, 0, seed, lo, hi
 #define IMPULSE(at) SIGNAL_IMPULSE, NULL, 0, at, 0, 0
 

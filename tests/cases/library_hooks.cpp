@@ -7,7 +7,8 @@
 #include "analysis/variants.h"
 #include "math/sincos.h"
 
-extern "C" const char* fourier_case_variant(std::int32_t sample_count, std::int32_t harmonic_limit) {
+extern "C" const char* fourier_case_variant(std::int32_t sample_count,
+                                            std::int32_t harmonic_limit) {
   using namespace fourier_analysis;
   return variant_name(choose_variant(std::int64_t{sample_count} * (harmonic_limit - 1)));
 }
