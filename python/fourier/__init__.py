@@ -13,7 +13,7 @@ from ._analysis import Analysis, analyse
 from ._raw import fourier
 
 __all__ = ["Analysis", "analyse", "fourier", "library_path"]
-__version__ = "1.0.0"
+__version__ = "1.1.0"
 
 
 def library_path() -> str:

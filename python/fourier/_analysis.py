@@ -58,34 +58,28 @@ class Analysis:
     amplitudes: np.ndarray
 
 
-def _count(value: object, name: str, low: int) -> int:
-    """An integer argument in [low, INT32_MAX]."""
+def integer(value: object, name: str, low: int, high: Optional[int] = None,
+            accepted: str = "an integer") -> int:
+    """An integer argument (Python's or numpy's, not a bool) in [low, high]."""
     if isinstance(value, bool):
-        raise TypeError(f"{name} must be an integer, not {value!r}")
+        raise TypeError(f"{name} must be {accepted}, not {value!r}")
     try:
         number = operator.index(value)
     except TypeError:
-        raise TypeError(f"{name} must be an integer, not {value!r}") from None
-    if not low <= number <= INT32_MAX:
-        raise ValueError(f"{name} must be in [{low}, {INT32_MAX}], not {number}")
+        raise TypeError(f"{name} must be {accepted}, not {value!r}") from None
+    if number < low or (high is not None and number > high):
+        bounds = f"at least {low}" if high is None else f"in [{low}, {high}]"
+        raise ValueError(f"{name} must be {bounds}, not {number}")
     return number
 
 
 def _worker_count(workers: object) -> int:
-    if workers is None:
-        try:
-            return len(os.sched_getaffinity(0))
-        except AttributeError:  # not on every platform
-            return os.cpu_count() or 1
-    if isinstance(workers, bool):
-        raise TypeError(f"workers must be a positive integer or None, not {workers!r}")
+    if workers is not None:
+        return integer(workers, "workers", 1, accepted="an integer or None")
     try:
-        count = operator.index(workers)
-    except TypeError:
-        raise TypeError(f"workers must be a positive integer or None, not {workers!r}") from None
-    if count < 1:
-        raise ValueError(f"workers must be a positive integer or None, not {count}")
-    return count
+        return len(os.sched_getaffinity(0))
+    except AttributeError:  # not on every platform
+        return os.cpu_count() or 1
 
 
 def as_signals(samples: npt.ArrayLike) -> np.ndarray:
@@ -184,7 +178,7 @@ def analyse(samples: npt.ArrayLike, harmonic_limit: int, *,
            [0.00043093]])
     """
     signals = as_signals(samples)
-    limit = _count(harmonic_limit, "harmonic_limit", 1)
+    limit = integer(harmonic_limit, "harmonic_limit", 1, INT32_MAX)
     threads = _worker_count(workers)
     rows = signals.shape[0] if signals.ndim == 2 else 1
     sample_count = signals.shape[-1]

@@ -1,26 +1,13 @@
 """The library's call itself, on caller-owned numpy arrays."""
 from __future__ import annotations
 
-import operator
 from typing import Optional
 
 import numpy as np
 
-from ._analysis import INT32_MAX, library
+from ._analysis import INT32_MAX, integer, library
 
 INT32_MIN = -(2**31)
-
-
-def _int32(value: object, name: str) -> int:
-    if isinstance(value, bool):
-        raise TypeError(f"{name} must be an integer, not {value!r}")
-    try:
-        number = operator.index(value)
-    except TypeError:
-        raise TypeError(f"{name} must be an integer, not {value!r}") from None
-    if not INT32_MIN <= number <= INT32_MAX:
-        raise ValueError(f"{name} must be a 32-bit signed integer, not {number}")
-    return number
 
 
 def _array(value: object, name: str, writeable: bool) -> np.ndarray:
@@ -89,8 +76,8 @@ def fourier(samples: np.ndarray, sines: np.ndarray, cosines: np.ndarray,
     >>> amplitudes
     array([7.00000000e+00, 9.99999683e-01, 1.59265292e-03])
     """
-    n = _int32(sample_count, "sample_count")
-    limit = _int32(harmonic_limit, "harmonic_limit")
+    n = integer(sample_count, "sample_count", INT32_MIN, INT32_MAX)
+    limit = integer(harmonic_limit, "harmonic_limit", INT32_MIN, INT32_MAX)
     if reserved is not None and not isinstance(reserved, int):
         raise TypeError(f"reserved must be an integer or None, not {reserved!r}")
     arrays = [_array(samples, "samples", False)]

@@ -62,9 +62,9 @@ def test_samples_of_the_wrong_shape_are_a_value_error(samples, message):
     ("harmonic_limit", "4", TypeError, "not '4'"),
     ("harmonic_limit", True, TypeError, "not True"),
     ("harmonic_limit", None, TypeError, "not None"),
-    ("workers", 0, ValueError, "workers must be a positive integer or None, not 0"),
+    ("workers", 0, ValueError, r"workers must be at least 1, not 0"),
     ("workers", -2, ValueError, "not -2"),
-    ("workers", 2.0, TypeError, "not 2.0"),
+    ("workers", 2.0, TypeError, "workers must be an integer or None, not 2.0"),
     ("workers", False, TypeError, "not False"),
 ])
 def test_bad_counts_are_refused_with_their_value(argument, value, error, message):

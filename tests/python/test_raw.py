@@ -96,7 +96,7 @@ def test_read_only_and_overlapping_outputs_are_refused():
 
 
 @pytest.mark.parametrize("arguments, error, message", [
-    ((None, 2**31, 3), ValueError, "sample_count must be a 32-bit signed integer, not 2147483648"),
+    ((None, 2**31, 3), ValueError, r"sample_count must be in \[-2147483648, 2147483647\], not 2147483648"),
     ((None, 4, -2**31 - 1), ValueError, "harmonic_limit .* not -2147483649"),
     ((None, 4.0, 3), TypeError, "sample_count must be an integer, not 4.0"),
     ((None, 4, "3"), TypeError, "harmonic_limit must be an integer, not '3'"),
