@@ -1,5 +1,6 @@
 """fourier.analyse: what it accepts and refuses, the conversions, the library's
 edge cases, batches and the split over threads."""
+import dataclasses
 import re
 
 import numpy as np
@@ -216,3 +217,14 @@ def test_split_covers_every_harmonic_once_in_order(rows, limit, parts, step):
             assert (first - 1) % step == 0 and first < stop <= limit
     sizes = [sum(stop - first for _, first, stop in piece) for piece in pieces]
     assert max(sizes) - min(sizes) <= 2 * step
+
+
+@pytest.mark.parametrize("shape, workers", [((40,), 3), ((7, 64), 3), ((2, 64), 5)])
+def test_a_library_without_the_range_entry_shares_out_rows(monkeypatch, shape, workers):
+    # As with the Windows DLLs, which export fourier alone.
+    samples = RNG.standard_normal(shape)
+    expected = fourier.analyse(samples, 50)
+    whole_only = dataclasses.replace(fourier._analysis.library(), fourier_range=None)
+    monkeypatch.setattr(fourier._analysis, "_LIBRARY", whole_only)
+    assert_same_bits(fourier.analyse(samples, 50, workers=workers),
+                     [expected.sines, expected.cosines, expected.amplitudes])
