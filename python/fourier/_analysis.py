@@ -37,7 +37,7 @@ def library() -> Library:
     return _LIBRARY
 
 
-@dataclass(frozen=True)
+@dataclass(frozen=True, eq=False)  # arrays have no single truth value to compare by
 class Analysis:
     """The result of :func:`analyse`.
 
