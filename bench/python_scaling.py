@@ -18,12 +18,14 @@ python3-dask and python3-distributed.
 - The batch: S signals of N samples on a LocalCluster of k processes (one
   thread each), the signals already in the workers' memory, timed from the
   submission of the analysis to the results in the client (examples/
-  dask_batch.py does the work); also the one in-process call of the same
-  batch. The best of R runs per k; the bits checked against the in-process
-  result.
+  dask_batch.py does the work); beside it, as a control of what the machine
+  gives at that moment, the same batch in this process on workers=k threads;
+  and the one in-process call. The best of R runs per k; the bits checked
+  against the in-process result.
 - The layer's cost at (4096, 1025): fourier.analyse against the bare ctypes
   call of fourier() on arrays allocated beforehand, best and median of 41
-  alternating calls each.
+  alternating calls each; and both at (1, 2), where the layer's own cost
+  per call shows.
 
 Load averages are printed before and after: the figures mean only as much as
 the machine was free.
@@ -34,6 +36,7 @@ import os
 import statistics
 import sys
 import time
+import timeit
 from pathlib import Path
 
 import numpy as np
@@ -137,19 +140,27 @@ def dask_batch(args) -> None:
                 single_time, single = min(
                     (timed(lambda: fourier.analyse(local, args.signal_limit))
                      for _ in range(args.repetitions)), key=lambda t: t[0])
-            best = None
+            best = threads = None
             for _ in range(args.repetitions):
                 seconds, result = timed(lambda: example.analyse_on_cluster(signals,
                                                                             args.signal_limit))
                 if not same_bits(result, single):
                     sys.exit(f"{k} Dask workers: different bits")
                 best = seconds if best is None else min(best, seconds)
-            rows.append((k, best))
+                seconds, result = timed(lambda: fourier.analyse(local, args.signal_limit,
+                                                                workers=k))
+                if not same_bits(result, single):
+                    sys.exit(f"workers={k}: different bits")
+                threads = seconds if threads is None else min(threads, seconds)
+            rows.append((k, best, threads))
     print(f"\nA batch of {args.signals} signals, N = {args.signal_samples}, "
           f"L = {args.signal_limit}, blocks of {args.block} rows, through Dask (LocalCluster "
           f"of k processes); best of {args.repetitions}; all bits equal to the in-process "
-          f"call's ({single_time:.3f} s):\n")
-    speed_up_table("Dask workers", [(k, t, rows[0][1]) for k, t in rows])
+          f"call's ({single_time:.3f} s). Control: the same batch in this process with "
+          f"workers=k threads, and its speed-up over the one call:\n")
+    speed_up_table("Dask workers", [(k, t, rows[0][1], f"{threads:.3f}",
+                                     f"{single_time / threads:.2f}") for k, t, threads in rows],
+                   ("control (s)", "control speed-up"))
 
 
 def layer_cost(args) -> None:
@@ -173,6 +184,13 @@ def layer_cost(args) -> None:
     best = min(python_times) / min(c_times) - 1
     median = statistics.median(python_times) / statistics.median(c_times) - 1
     print(f"| overhead of the layer | {best:+.2%} | {median:+.2%} |")
+    # The layer's own cost, where the call itself costs next to nothing.
+    one = samples[:1]
+    addresses[0] = one.ctypes.data
+    bare = min(timeit.repeat(lambda: call(*addresses, None, 1, 2), number=2000, repeat=5)) / 2000
+    layer = min(timeit.repeat(lambda: fourier.analyse(one, 2), number=2000, repeat=5)) / 2000
+    print(f"\nAt (N, L) = (1, 2): fourier() through ctypes {bare * 1e6:.1f} us, "
+          f"fourier.analyse {layer * 1e6:.1f} us per call (best of 5 x 2000).")
 
 
 def main() -> None:

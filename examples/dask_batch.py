@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Analyses a batch of signals on a Dask cluster, and checks that every output
 is the one a single process computes, bit for bit.
 

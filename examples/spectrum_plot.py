@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Plots a signal and its amplitude spectrum from fourier.analyse.
 
     examples/spectrum_plot.py [OUTPUT.png]      (default examples/spectrum.png)
