@@ -66,6 +66,7 @@ static size_t read_lines(char *text, struct row *rows)
         double h;
         int k;
         if (*line == '#' || !number(&p, &h)) continue; /* a comment or the csv header */
+        if (count == MAX_VALUES) exit(1);
         rows[count].harmonic = (long)h;
         for (k = 0; k < 3; ++k)
             if (!number(&p, &rows[count].value[k])) {
@@ -87,6 +88,7 @@ static size_t read_json(char *text, struct row *rows)
         double h;
         int k;
         p += strlen("\"harmonic\":");
+        if (count == MAX_VALUES) exit(1);
         if (!number(&p, &h)) exit(1);
         rows[count].harmonic = (long)h;
         for (k = 0; k < 3; ++k) {
@@ -120,6 +122,7 @@ int main(int argc, char **argv)
     for (p = text = read_file(argv[1]);; p = end) {
         double v = strtod(p, &end);
         if (end == p) break;
+        if (n == MAX_VALUES) return 1;
         samples[n++] = v;
     }
     free(text);
@@ -149,5 +152,9 @@ int main(int argc, char **argv)
     }
     printf("%lu harmonics of %lu samples, all read back as fourier()'s own bits\n",
            (unsigned long)count, (unsigned long)n);
+    for (k = 0; k < 3; ++k) free(out[k]);
+    free(text);
+    free(samples);
+    free(rows);
     return 0;
 }
