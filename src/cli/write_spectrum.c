@@ -76,8 +76,9 @@ const char *format_decimal(char *buffer, double v)
 
 /* v's bits as C99 hexadecimal floating point, normalised (a subnormal too:
    0x1p-1074): sign, 0x1.<up to 13 hex digits>p<exponent>. NaN is "nan" or
-   "-nan" after its sign bit (the library's NaNs are quiet and carry no
-   payload). buffer holds at least 32 chars. */
+   "-nan" after its sign bit; the library stores every NaN it computes as
+   0x7FF8000000000000, which is "nan" and what strtod("nan") gives back.
+   buffer holds at least 32 chars. */
 static const char *format_hex(char *buffer, double v)
 {
     const uint64_t fraction_mask = (UINT64_C(1) << 52) - 1;

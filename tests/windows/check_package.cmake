@@ -20,7 +20,7 @@ if(NOT status EQUAL 0)
 endif()
 string(REPLACE "\n" ";" entries "${listing}")
 set(wanted bin/fourier.dll bin/fourier-analyse.exe include/fourier.h lib/libfourier.dll.a
-           lib/fourier.lib lib/fourier.def)
+           lib/fourier.lib lib/fourier.def LICENSE README.txt)
 set(found "")
 set(unexpected "")
 foreach(entry ${entries})
