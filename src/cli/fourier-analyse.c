@@ -63,9 +63,10 @@ static const char usage[] =
     "                          exact: the bits, as C99 hexadecimal floating point\n"
     "                          (csv and json numbers read back exactly too)\n"
     "  --svg FILE              also draw the amplitudes into FILE, an SVG picture\n"
-    "  --progress              say how long the analysis will take, and when it is\n"
-    "                          done, on stderr (by default only from 10^9 terms,\n"
-    "                          and only when stderr is a terminal)\n"
+    "  --progress              show on stderr the term count, how far the analysis\n"
+    "                          is and how long the rest will take, and the time it\n"
+    "                          took (by default from 10^9 terms on, when stderr is\n"
+    "                          a terminal)\n"
     "  -h, --help              show this help and exit\n"
     "  --version               show the version and exit\n"
     "\n"
@@ -246,40 +247,76 @@ static const char *duration(char *buffer, double seconds)
     return buffer;
 }
 
-/* fourier() for harmonics 1 ... harmonics. A long run first says how long it
-   will take: one call cannot report from inside, so a first call on the
-   same samples over the first harmonics (about 2^22 terms) measures the
-   time per term, and the whole analysis follows in one call. The first
-   call's results are the same doubles the second writes again. */
-static void analyse(const struct samples *s, long harmonics, int progress, double *sines,
-                    double *cosines, double *amplitudes)
+#if defined(_WIN32)
+/* The DLL offers fourier() alone, which computes harmonics 1 ... L-1 in one
+   call that cannot report from inside. So a first call on the same samples
+   over the first harmonics (about 2^22 terms) measures the time per term,
+   and the whole analysis follows in one call; the first call's results are
+   the same doubles that the second writes again. */
+static void analyse_reporting(const struct samples *s, long harmonics, double *sines,
+                              double *cosines, double *amplitudes)
 {
-    const int32_t n = (int32_t)s->count, limit = (int32_t)(harmonics + 1);
     const double terms = (double)s->count * (double)harmonics;
+    const int32_t n = (int32_t)s->count;
     char text[64];
-    clock_t start;
-    if (!progress) {
-        fourier(s->values, sines, cosines, amplitudes, NULL, n, limit);
-        return;
-    }
-    fprintf(stderr, PROGRAM ": %.3g terms (%lu samples x %ld harmonic%s)", terms,
-            (unsigned long)s->count, harmonics, harmonics == 1 ? "" : "s");
     if (terms > 2 * 4194304.0 && harmonics > 1) {
         /* At most half the harmonics, and at least one. */
         long first = (long)(4194304.0 / (double)s->count);
+        clock_t start = clock();
         double per_term;
         if (first > harmonics / 2) first = harmonics / 2;
         if (first < 1) first = 1;
-        start = clock();
         fourier(s->values, sines, cosines, amplitudes, NULL, n, (int32_t)(first + 1));
         per_term = seconds_since(start) / ((double)s->count * (double)first);
         if (per_term > 0)
-            fprintf(stderr, ": about %s at %.3g ns per term", duration(text, per_term * terms),
-                    per_term * 1e9);
+            fprintf(stderr, PROGRAM ": about %s at %.3g ns per term\n",
+                    duration(text, per_term * terms), per_term * 1e9);
     }
-    fputc('\n', stderr);
+    fourier(s->values, sines, cosines, amplitudes, NULL, n, (int32_t)(harmonics + 1));
+}
+#else
+/* The analysis in a hundred parts of harmonics, one fourier_range() call
+   each: every harmonic is computed on its own, so the doubles are those of
+   one fourier() call whatever the split. On a terminal a line shows how far
+   it is and how long the rest will take. */
+static void analyse_reporting(const struct samples *s, long harmonics, double *sines,
+                              double *cosines, double *amplitudes)
+{
+    const long part = harmonics / 100 > 1 ? harmonics / 100 : 1;
+    const int on_terminal = is_terminal(stderr);
+    const clock_t start = clock();
+    char text[64];
+    long first;
+    for (first = 1; first <= harmonics; first += part) {
+        const long last = harmonics - first < part ? harmonics : first + part - 1;
+        const double done = (double)last / (double)harmonics;
+        fourier_range(s->values, sines, cosines, amplitudes, (int32_t)s->count, (int32_t)first,
+                      (int32_t)(last + 1));
+        if (on_terminal)
+            fprintf(stderr, "\r" PROGRAM ": %3ld %% of the terms, about %s left    ",
+                    100 * last / harmonics, duration(text, seconds_since(start) * (1 - done) / done));
+    }
+    if (on_terminal) fputc('\n', stderr);
+}
+#endif
+
+/* fourier() for harmonics 1 ... harmonics; with progress, the term count
+   first, then (as the library allows) how far it is, and the time taken. */
+static void analyse(const struct samples *s, long harmonics, int progress, double *sines,
+                    double *cosines, double *amplitudes)
+{
+    char text[64];
+    clock_t start;
+    if (!progress) {
+        fourier(s->values, sines, cosines, amplitudes, NULL, (int32_t)s->count,
+                (int32_t)(harmonics + 1));
+        return;
+    }
+    fprintf(stderr, PROGRAM ": %.3g terms (%lu samples x %ld harmonic%s)\n",
+            (double)s->count * (double)harmonics, (unsigned long)s->count, harmonics,
+            harmonics == 1 ? "" : "s");
     start = clock();
-    fourier(s->values, sines, cosines, amplitudes, NULL, n, limit);
+    analyse_reporting(s, harmonics, sines, cosines, amplitudes);
     fprintf(stderr, PROGRAM ": done in %s\n", duration(text, seconds_since(start)));
 }
 
