@@ -30,6 +30,7 @@ own.
 import argparse
 import json
 import os
+import shutil
 import subprocess
 import sys
 from pathlib import Path
@@ -47,19 +48,69 @@ WHATIF_COLUMNS = ["sse2", "whatif/sse2_x2", "whatif/sse2_x4", "avx2", "whatif/av
 WIN32_BUILD = ROOT / "build" / "bench-win32"
 
 
+SYSTEM_PYTHON = "/usr/bin/python3"  # the one Debian's python3-numpy is installed for
+# Build jobs: CMake's own variable when set, else every CPU.
+JOBS = os.environ.get("CMAKE_BUILD_PARALLEL_LEVEL") or str(os.cpu_count() or 2)
+INSTALL_HINT = "scripts/install-test-deps --bench installs what the benchmarks need"
+
+
+class StepFailed(Exception):
+    pass
+
+
+def step(title):
+    """Says what starts now, and roughly for how long, before it starts."""
+    print("== " + title, file=sys.stderr, flush=True)
+
+
 def run(cmd, **kw):
+    """Runs cmd with its stderr on ours, so that its own error shows; raises
+    StepFailed, naming the command, when it fails."""
     print("+", " ".join(str(c) for c in cmd), file=sys.stderr, flush=True)
-    return subprocess.run(cmd, check=True, **kw)
+    try:
+        return subprocess.run(cmd, check=True, **kw)
+    except FileNotFoundError as e:
+        raise StepFailed("%s: not found (%s)" % (cmd[0], INSTALL_HINT)) from e
+    except subprocess.CalledProcessError as e:
+        raise StepFailed("%s exited with status %d (its error is above)" % (
+            Path(str(cmd[0])).name, e.returncode)) from e
+
+
+def check_tools(wine):
+    """Fails at once, not minutes later, when a tool is missing."""
+    missing = []
+    probe = subprocess.run([SYSTEM_PYTHON, "-c", "import numpy"], capture_output=True, text=True) \
+        if Path(SYSTEM_PYTHON).exists() else None
+    if probe is None or probe.returncode != 0:
+        missing.append("numpy for %s (Debian's python3-numpy)%s" % (
+            SYSTEM_PYTHON, ": " + probe.stderr.strip().splitlines()[-1] if probe else ""))
+    for tool in ["cmake"] + (["wine", "wineserver"] if wine else []):
+        if shutil.which(tool) is None:
+            missing.append(tool)
+    if missing:
+        raise StepFailed("missing: %s; %s" % ("; ".join(missing), INSTALL_HINT))
+
+
+def benchmark_count(program):
+    listed = subprocess.run([program, "--benchmark_list_tests=true"], capture_output=True,
+                            text=True)
+    return len(listed.stdout.split()) if listed.returncode == 0 else 0
 
 
 def build():
+    step("building the bench preset into %s (a minute or two from scratch)" % BUILD)
     run(["cmake", "--preset", "bench"], cwd=ROOT, stdout=subprocess.DEVNULL)
-    run(["cmake", "--build", "--preset", "bench", "-j", str(os.cpu_count() or 2)], cwd=ROOT,
+    run(["cmake", "--build", "--preset", "bench", "-j", JOBS], cwd=ROOT,
         stdout=subprocess.DEVNULL)
 
 
 def run_benchmark(program, min_time, repetitions):
     out = RESULTS / (program + ".json")
+    if not (BUILD / "bench" / program).exists():
+        raise StepFailed("%s is not built (run without --no-build)" % (BUILD / "bench" / program))
+    count = benchmark_count(BUILD / "bench" / program)
+    step("%s: %d benchmarks x %d repetitions of at least %g s: at least %.0f s" % (
+        program, count, repetitions, min_time, count * repetitions * min_time))
     # Google Benchmark 1.7 takes the minimum time as plain seconds.
     run([BUILD / "bench" / program, "--benchmark_format=json",
          "--benchmark_min_time=%g" % min_time,
@@ -84,9 +135,11 @@ def run_benchmark(program, min_time, repetitions):
 
 
 def run_numpy(min_time, repetitions):
-    out = subprocess.run(["/usr/bin/python3", str(ROOT / "bench" / "numpy_direct.py"),
-                          "--min-time", str(min_time), "--repetitions", str(repetitions)],
-                         check=True, capture_output=True, text=True).stdout
+    step("numpy_direct.py: %d shapes x %d passes of at least %g s: at least %.0f s" % (
+        len(SHAPES), repetitions, min_time, len(SHAPES) * repetitions * min_time))
+    out = run([SYSTEM_PYTHON, str(ROOT / "bench" / "numpy_direct.py"),
+               "--min-time", str(min_time), "--repetitions", str(repetitions)],
+              stdout=subprocess.PIPE, text=True).stdout
     (RESULTS / "numpy_direct.json").write_text(out)
     data = json.loads(out)
     return {(r["n"], r["limit"]): r["ns_per_term"] for r in data["results"]}, data["numpy_version"]
@@ -107,11 +160,12 @@ def run_windows(tree, min_time, repetitions):
     if not has_win32_preset(tree):
         return None, ("not measured: %s has no win32 preset (pass --win32-tree with a "
                       "checkout that has one)" % tree)
+    step("the 32-bit DLL and its Wine host, built into %s" % WIN32_BUILD)
     dll_build = WIN32_BUILD / "dll"
     host_build = WIN32_BUILD / "host"
     run(["cmake", "-S", tree, "-B", dll_build, "--preset", "win32",
          "-DFOURIER_BUILD_TESTS=OFF", "-DFOURIER_BUILD_EXAMPLES=OFF"], stdout=subprocess.DEVNULL)
-    run(["cmake", "--build", dll_build, "-j", str(os.cpu_count() or 2)],
+    run(["cmake", "--build", dll_build, "-j", JOBS],
         stdout=subprocess.DEVNULL)
     run(["cmake", "-S", ROOT / "bench" / "windows", "-B", host_build,
          "-DCMAKE_TOOLCHAIN_FILE=%s" % (tree / "cmake" / "toolchain-i686-w64-mingw32.cmake"),
@@ -122,10 +176,11 @@ def run_windows(tree, min_time, repetitions):
     env = dict(os.environ, WINEPREFIX=str(WIN32_BUILD / "wineprefix"), WINEDEBUG="-all")
     if not (WIN32_BUILD / "wineprefix").exists():
         run(["wineboot", "-i"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    print("+ wine", host_build / "wine_bench.exe", dll, file=sys.stderr, flush=True)
-    out = subprocess.run(["wine", str(host_build / "wine_bench.exe"), str(dll), str(min_time),
-                          str(repetitions)], env=env, check=True, capture_output=True,
-                         text=True).stdout
+    step("wine_bench.exe under Wine: %d shapes x %d repetitions x 2 loops of at least %g s: "
+         "at least %.0f s" % (len(SHAPES), repetitions, min_time,
+                              2 * len(SHAPES) * repetitions * min_time))
+    out = run(["wine", str(host_build / "wine_bench.exe"), str(dll), str(min_time),
+               str(repetitions)], env=env, stdout=subprocess.PIPE, text=True).stdout
     # Let this prefix's wineserver finish before the next measurement.
     subprocess.run(["wineserver", "-w"], env=env, check=False)
     (RESULTS / "wine_bench.json").write_text(out)
@@ -259,6 +314,14 @@ def main():
     parser.add_argument("--no-wine", action="store_true", help="skip the Wine columns")
     args = parser.parse_args()
 
+    try:
+        tables(args)
+    except StepFailed as e:
+        sys.exit("bench/run_table.py: %s" % e)
+
+
+def tables(args):
+    check_tools(wine=not args.no_wine)
     if not args.no_build:
         build()
     RESULTS.mkdir(parents=True, exist_ok=True)
