@@ -74,7 +74,7 @@ add_test(NAME hosts.pascal_same_as_native
           -DHOST=${bin_dir}/pascal_host.exe "-DHOST_ARGS=cases;case-inputs.txt"
           "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
           -DOUTPUT_DIR=${CMAKE_CURRENT_BINARY_DIR}/pascal
-          -P ${CMAKE_CURRENT_LIST_DIR}/../compare_with_native.cmake)
+          -P ${PROJECT_SOURCE_DIR}/tests/cases/compare_with_native.cmake)
 set(pascal_tests hosts.pascal_example hosts.pascal_same_as_native)
 foreach(kind_and_error zero:207 infinite:207 huge:205)
   string(REPLACE ":" ";" kind_and_error ${kind_and_error})
