@@ -1,8 +1,8 @@
 # The README's worked example, compiled from the README itself and run: its
 # output must be the one the README shows, natively and, in a Windows build,
 # from the DLL under the emulator. Natively also: the Python guide's ctypes
-# program, which prints the same, and every excerpt that the README and the
-# host guides show is in the file it comes from. Included by
+# program, which prints the same; every excerpt that the README and the host
+# guides show is in the file it comes from; their relative links lead somewhere. Included by
 # tests/ and tests/windows/ (label readme); sets fourier_docs_tests.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(check_docs ${PROJECT_SOURCE_DIR}/tests/docs/check_docs.py)
@@ -38,6 +38,9 @@ if(NOT CMAKE_CROSSCOMPILING)
   file(GLOB guides CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/hosts/*.md)
   add_test(NAME readme.excerpts
     COMMAND Python3::Interpreter ${check_docs} excerpts ${PROJECT_SOURCE_DIR} ${readme} ${guides})
-  list(APPEND fourier_docs_tests readme.excerpts)
+  add_test(NAME readme.links
+    COMMAND Python3::Interpreter ${check_docs} links ${readme} ${guides}
+            ${PROJECT_SOURCE_DIR}/bench/README.md)
+  list(APPEND fourier_docs_tests readme.excerpts readme.links)
 endif()
 set_tests_properties(${fourier_docs_tests} PROPERTIES LABELS readme)
