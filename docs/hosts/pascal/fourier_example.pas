@@ -33,16 +33,32 @@ begin
   end;
 end;
 
+procedure Show(i: Integer; const sines, cosines, amplitudes: array of Double);
+begin
+  WriteLn(i, '  ', FloatToStrF(sines[i], ffGeneral, 17, 0), '  ',
+    FloatToStrF(cosines[i], ffGeneral, 17, 0), '  ',
+    FloatToStrF(amplitudes[i], ffGeneral, 17, 0));
+end;
+
 const
   samples: array[0..3] of Double = (1, 0, -1, 0);
 var
+  infinite: array[0..3] of Double;
   sines, cosines, amplitudes: array[0..2] of Double;
   next, i: Integer;
 begin
   next := Analyse(samples, sines, cosines, amplitudes);
   WriteLn('fourier returned ', next);
   for i := 1 to next - 1 do
-    WriteLn(i, '  ', FloatToStrF(sines[i], ffGeneral, 17, 0), '  ',
-      FloatToStrF(cosines[i], ffGeneral, 17, 0), '  ',
-      FloatToStrF(amplitudes[i], ffGeneral, 17, 0));
+    Show(i, sines, cosines, amplitudes);
+
+  { Unmasked, this call would end the program with runtime error 207 (an
+    invalid operation: infinity times sin 0); masked, it gives what fourier.h
+    documents: NaN sines, infinite cosines, NaN amplitudes. }
+  infinite[0] := Infinity;
+  for i := 1 to 3 do
+    infinite[i] := samples[i];
+  Analyse(infinite, sines, cosines, amplitudes);
+  WriteLn('an infinite sample:');
+  Show(1, sines, cosines, amplitudes);
 end.
