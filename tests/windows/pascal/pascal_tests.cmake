@@ -20,14 +20,15 @@ if(FOURIER_FPC)
       "Free Pascal's sources (Debian: fpc-source-X.Y.Z), for the i386-win32 units")
 endif()
 if(NOT FOURIER_FPC OR NOT EXISTS "${FOURIER_FPC_SOURCE}/rtl/win32/system.pp")
-  set(why "the Pascal host tests need fpc and its sources (fpc-source-X.Y.Z), which "
-          "scripts/install-test-deps installs")
+  string(CONCAT why "they need fpc and its sources in ${FOURIER_FPC_SOURCE} (Debian's "
+         "fp-compiler and fpc-source-X.Y.Z, which scripts/install-test-deps installs)")
   string(TOUPPER "$CACHE{FOURIER_BUILD_TESTS}" choice)
   if(choice STREQUAL "AUTO")
-    message(STATUS "fourier: Pascal host tests not built: " ${why})
+    message(STATUS "fourier: Pascal host tests not built: ${why}")
     return()
   endif()
-  message(FATAL_ERROR "FOURIER_BUILD_TESTS is ON, but " ${why})
+  message(FATAL_ERROR "FOURIER_BUILD_TESTS is ON, but the Pascal host tests cannot be built: "
+                      "${why}")
 endif()
 
 set(fpc_dir ${PROJECT_BINARY_DIR}/fpc-i386-win32)
