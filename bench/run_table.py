@@ -2,7 +2,7 @@
 """Builds the benchmarks, runs them and prints the kernel and analysis tables.
 
     bench/run_table.py [--min-time S] [--repetitions R] [--no-build]
-                       [--win32-tree DIR | --no-wine]
+                       [--win32-tree DIR | --no-wine] [--markdown]
 
 Builds with the `bench` CMake preset (build/bench, Release), runs
 kernel_bench and analysis_bench (Google Benchmark, JSON output), then
@@ -13,7 +13,8 @@ numpy_direct.py with /usr/bin/python3, and prints two tables:
             divided by the kernel's (above 1: faster than glibc);
   analysis: ns per term for each shape (N, L) and each implementation, and
             the plain glibc loop's time divided by each one's (the speed-up);
-  what-if:  the experiments of bench/whatif.h on the same shapes.
+  what-if:  the experiments of bench/whatif.h on the same shapes;
+  and with --markdown the README's two tables, from the same run.
 
 Every figure is the best of R repetitions (interleaved at random across the
 benchmarks, so that a slow spell of the machine does not hit one column
@@ -301,6 +302,41 @@ def whatif_table(best):
     return "\n".join(lines)
 
 
+def markdown_tables(kbest, abest, numpy_ns, wine):
+    """The README's two tables, from this run."""
+    def ns(v):
+        return "%.1f" % v if v is not None else "-"
+
+    def times(a, b):
+        r = ratio(a, b)
+        return "%.2f" % r if r is not None else "-"
+
+    lines = ["| (N, L) | plain glibc loop | libmvec loop (inexact) | numpy | scalar | SSE2 | AVX2 "
+             "| fourier() | x SSE2 | x AVX2 | x fourier() | 32-bit DLL under Wine vs MinGW loop |",
+             "|" + "---|" * 12]
+    for n, limit in SHAPES:
+        v = {c: abest.get("analysis/%s/%d/%d" % (c, n, limit))
+             for c in ANALYSIS_COLUMNS if c != "numpy"}
+        v["numpy"] = numpy_ns.get((n, limit))
+        w = (wine or {}).get((n, limit))
+        windows = ("%s vs %s: x%s" % (ns(w["dll_ns_per_term"]), ns(w["plain_mingw_ns_per_term"]),
+                                      times(w["plain_mingw_ns_per_term"], w["dll_ns_per_term"]))
+                   if w else "not measured")
+        lines.append("| (%d, %d) | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |" % (
+            n, limit, *(ns(v[c]) for c in ANALYSIS_COLUMNS),
+            *(times(v["plain_glibc"], v[c]) for c in ("sse2", "avx2", "fourier")), windows))
+    lines += ["", "| | glibc sin + cos | scalar | SSE2 (per lane) | AVX2 (per lane) "
+              "| accurate path |", "|" + "---|" * 6]
+    for order, title in (("analysis", "arguments in analysis order"),
+                         ("random", "random arguments in [0, 6500]")):
+        v = [kbest.get("kernel/throughput/%s/%s" % (k, order))
+             for k in ("glibc", "scalar", "sse2", "avx2", "accurate_only")]
+        accurate = "{:,.0f}".format(v[4]) if v[4] is not None else "-"
+        lines.append("| %s | %s | %s | %s | %s | %s |" % (title, *(ns(x) for x in v[:4]),
+                                                          accurate))
+    return "\n".join(lines)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--min-time", type=float, default=0.1,
@@ -312,6 +348,8 @@ def main():
                         help="checkout whose win32 preset builds the 32-bit DLL for the Wine "
                         "columns (default: this one)")
     parser.add_argument("--no-wine", action="store_true", help="skip the Wine columns")
+    parser.add_argument("--markdown", action="store_true",
+                        help="print the README's two tables (Markdown) after the others")
     args = parser.parse_args()
 
     try:
@@ -344,6 +382,9 @@ def tables(args):
     print(analysis_table(abest, aextra, numpy_ns, wine, wine_note))
     print()
     print(whatif_table(abest))
+    if args.markdown:
+        print()
+        print(markdown_tables(kbest, abest, numpy_ns, wine))
 
 
 if __name__ == "__main__":
