@@ -50,3 +50,4 @@ for unit in "$rtl/win32/sysinitpas.pp" "$rtl/objpas/objpas.pp" "$rtl/inc/fpintre
   cross "$unit"
 done
 mv "$out/host/ppcross386" "$out/ppcross386"
+rm -rf "$out/host"  # the compiler's own units: 35 MB no longer needed
