@@ -29,12 +29,15 @@ add_test(NAME readme.worked_example
 set(fourier_docs_tests readme.worked_example)
 
 if(NOT CMAKE_CROSSCOMPILING)
-  # The Python guide's ctypes program prints the worked example too.
-  add_test(NAME hosts.python_ctypes
-    COMMAND Python3::Interpreter ${check_docs} output ${readme} worked-example.output
-            ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/docs/hosts/python/worked_example.py
-            $<TARGET_FILE:fourier>)
-  list(APPEND fourier_docs_tests hosts.python_ctypes)
+  # The Python guide's ctypes program prints the worked example too (not
+  # with a sanitizer's library, which an uninstrumented interpreter cannot load).
+  if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+    add_test(NAME hosts.python_ctypes
+      COMMAND Python3::Interpreter ${check_docs} output ${readme} worked-example.output
+              ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/docs/hosts/python/worked_example.py
+              $<TARGET_FILE:fourier>)
+    list(APPEND fourier_docs_tests hosts.python_ctypes)
+  endif()
   file(GLOB guides CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/hosts/*.md)
   add_test(NAME readme.excerpts
     COMMAND Python3::Interpreter ${check_docs} excerpts ${PROJECT_SOURCE_DIR} ${readme} ${guides})
