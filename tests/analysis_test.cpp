@@ -18,12 +18,15 @@
 namespace {
 
 constexpr double kCanary = -12345.678;  // what the caller left in the arrays
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kNaN = reference::from_bits(reference::kNaNBits);  // the one NaN stored
 const double kInf = std::numeric_limits<double>::infinity();
 
 // Output arrays of a given length plus slack, filled with the canary.
 struct Outputs {
   explicit Outputs(std::size_t n) : sines(n + 4, kCanary), cosines(n + 4, kCanary), amplitudes(n + 4, kCanary) {}
+  const std::vector<double>& array(int k) const {
+    return k == 0 ? sines : k == 1 ? cosines : amplitudes;
+  }
   std::vector<double> sines, cosines, amplitudes;
 };
 
@@ -135,6 +138,48 @@ TEST(Analysis, OutputsKnownExactly) {
   }
 }
 
+// One NaN sample and one infinite or NaN sample, each of either sign, the
+// NaNs with payloads: 2 x 4 kinds at 16 positions, the second sample 1 or 8
+// places after the first (cyclically), 256 patterns. Every output is NaN and
+// must be the one stored pattern on every variant, below the size at which
+// fourier() asks for AVX2 (16 x 99 terms) and above it (16 x 199).
+TEST(Analysis, EveryNaNOutputHasOneBitPattern) {
+  using reference::from_bits;
+  const double nans[] = {from_bits(0x7FFC000000000123), from_bits(0xFFF8000000000456)};
+  const double others[] = {kInf, -kInf, from_bits(0x7FF800000000BEEF), from_bits(0xFFF8000000000001)};
+  constexpr std::int32_t kN = 16;
+  for (const std::int32_t limit : {100, 200}) {
+    for (const NamedVariant& v : variants()) {
+      int patterns = 0, wrong = 0;
+      for (const double nan : nans) {
+        for (const double other : others) {
+          for (int p = 0; p < kN; ++p) {
+            for (const int offset : {1, 8}) {
+              std::vector<double> samples(kN);
+              for (int j = 0; j < kN; ++j) samples[j] = 1.0 + j * 0.125;
+              samples[p] = nan;
+              samples[(p + offset) % kN] = other;
+              Outputs out(static_cast<std::size_t>(limit));
+              v.run(samples.data(), kN, limit, out.sines.data(), out.cosines.data(), out.amplitudes.data());
+              ++patterns;
+              for (std::int32_t i = 1; i < limit; ++i) {
+                for (const double x : {out.sines[i], out.cosines[i], out.amplitudes[i]}) {
+                  if (reference::bits(x) != reference::kNaNBits && wrong++ < 5)
+                    ADD_FAILURE() << v.name << ", limit " << limit << ", NaN at " << p << ", "
+                                  << reference::hex(other) << " at " << (p + offset) % kN
+                                  << ", harmonic " << i << ": " << std::hex << reference::bits(x);
+                }
+              }
+            }
+          }
+        }
+      }
+      EXPECT_EQ(patterns, 256);
+      EXPECT_EQ(wrong, 0) << v.name << ", limit " << limit;
+    }
+  }
+}
+
 TEST(Analysis, ReservedIsNeverUsed) {
   const std::vector<double> samples = {1.0, 0.0, -1.0, 0.0};
   Outputs a(3), b(3);
@@ -205,7 +250,103 @@ TEST(Analysis, LargeCallMatchesReference) {
   for (double& s : samples) s = std::uniform_real_distribution<double>(-1e3, 1e3)(g);
   expect_matches_reference(samples, 19, "large");
   std::printf("fourier() uses the %s variant for (4099, 19)\n",
-              fourier_analysis::variant_name(fourier_analysis::choose_variant(4099, 19)));
+              fourier_analysis::variant_name(fourier_analysis::choose_variant(4099 * 18)));
+}
+
+// fourier_range and every variant's first-harmonic argument: a range gives
+// exactly the bits of the whole run in its slots and leaves every other slot
+// as the caller left it, whether it starts or ends inside a vector block
+// (the AVX2 variant takes 12 harmonics at a time, then 4; SSE2 8, then 2),
+// at the last harmonic, or around harmonic 5218, where the kernel's range
+// checks come back.
+TEST(Range, SplitsGiveTheBitsOfTheWholeRun) {
+  struct Shape {
+    std::int32_t n, first_checked, limit;
+  };
+  const Shape shapes[] = {{1, 1, 5}, {7, 1, 30}, {37, 1, 53}, {5, 5190, 5240}};
+  std::mt19937_64 g(5);
+  for (const Shape& shape : shapes) {
+    std::vector<double> samples(static_cast<std::size_t>(shape.n));
+    for (double& x : samples) x = std::uniform_real_distribution<double>(-2, 2)(g);
+    Outputs whole(static_cast<std::size_t>(shape.limit));
+    ASSERT_EQ(fourier(samples.data(), whole.sines.data(), whole.cosines.data(),
+                      whole.amplitudes.data(), nullptr, shape.n, shape.limit),
+              shape.limit);
+    const std::string what = "n " + std::to_string(shape.n) + ", limit " +
+                             std::to_string(shape.limit);
+    // Slots [first, limit) of got hold whole's bits, every other slot the canary.
+    auto expect_range = [&](const Outputs& got, std::int32_t first, std::int32_t limit,
+                            const std::string& where) {
+      int shown = 0;
+      for (std::size_t i = 0; i < got.sines.size(); ++i) {
+        const bool written = static_cast<std::int32_t>(i) >= first &&
+                             static_cast<std::int32_t>(i) < limit;
+        for (int k = 0; k < 3; ++k) {
+          const double want = written ? whole.array(k)[i] : kCanary;
+          if (!reference::same(got.array(k)[i], want) && shown++ < 3)
+            ADD_FAILURE() << where << ", slot " << i << " of array " << k << ": "
+                          << reference::hex(got.array(k)[i]) << " want " << reference::hex(want);
+        }
+      }
+    };
+    for (const NamedVariant& v : variants()) {
+      for (std::int32_t split = shape.first_checked; split <= shape.limit; ++split) {
+        // [first_checked, split) and [split, limit), each on its own.
+        const std::string where = what + ", " + v.name + ", split at " + std::to_string(split);
+        Outputs got(static_cast<std::size_t>(shape.limit));
+        if (shape.first_checked < split)
+          v.entry(samples.data(), shape.n, shape.first_checked, split, got.sines.data(),
+                  got.cosines.data(), got.amplitudes.data());
+        if (split < shape.limit)
+          v.entry(samples.data(), shape.n, split, shape.limit, got.sines.data(),
+                  got.cosines.data(), got.amplitudes.data());
+        expect_range(got, shape.first_checked, shape.limit, where);
+        // Harmonic `split` alone.
+        if (split < shape.limit) {
+          Outputs one(static_cast<std::size_t>(shape.limit));
+          v.entry(samples.data(), shape.n, split, split + 1, one.sines.data(), one.cosines.data(),
+                  one.amplitudes.data());
+          expect_range(one, split, split + 1, where + ", alone");
+        }
+      }
+    }
+  }
+}
+
+// fourier_range's result and range for every kind of argument; the cases
+// that compute nothing are also run on fenced memory (guard_test).
+TEST(Range, ResultAndSlotsForEveryArgument) {
+  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  struct Case {
+    std::int32_t first, limit;
+    std::int32_t result;    // max(max(first, 1), limit)
+    std::int32_t from, to;  // the slots written: [from, to)
+  };
+  const Case cases[] = {
+      {1, 9, 9, 1, 9},       {0, 9, 9, 1, 9},    {-5, 9, 9, 1, 9},   {kMin, 9, 9, 1, 9},
+      {4, 9, 9, 4, 9},       {8, 9, 9, 8, 9},    {1, 2, 2, 1, 2},    {9, 9, 9, 9, 9},
+      {12, 9, 12, 12, 12},   {kMax, 9, kMax, 0, 0}, {1, 1, 1, 1, 1}, {0, 1, 1, 1, 1},
+      {1, 0, 1, 1, 1},       {-3, -7, 1, 1, 1},  {5, kMin, 5, 5, 5}, {kMin, kMin, 1, 1, 1},
+  };
+  const std::vector<double> samples = {0.5, -1.25, 3.0, 0.0, 2.0};
+  Outputs whole(9);
+  fourier(samples.data(), whole.sines.data(), whole.cosines.data(), whole.amplitudes.data(),
+          nullptr, 5, 9);
+  for (const Case& c : cases) {
+    Outputs got(9);
+    EXPECT_EQ(fourier_range(samples.data(), got.sines.data(), got.cosines.data(),
+                            got.amplitudes.data(), 5, c.first, c.limit),
+              c.result)
+        << "first " << c.first << ", limit " << c.limit;
+    for (std::size_t i = 0; i < got.sines.size(); ++i) {
+      const bool written = static_cast<std::int32_t>(i) >= c.from &&
+                           static_cast<std::int32_t>(i) < c.to;
+      for (int k = 0; k < 3; ++k)
+        EXPECT_TRUE(reference::same(got.array(k)[i], written ? whole.array(k)[i] : kCanary))
+            << "first " << c.first << ", limit " << c.limit << ", slot " << i;
+    }
+  }
 }
 
 TEST(Analysis, ThreadsAgreeWithSerialRun) {

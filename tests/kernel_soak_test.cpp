@@ -129,7 +129,7 @@ TEST(Soak, KernelMatchesMpfr) {
       else
         ++tally.accurate_fused;
       for (const SinCos& r : {got, fused}) {
-        if (reference::same(r.sin, want_s) && reference::same(r.cos, want_c)) continue;
+        if (reference::same_value(r.sin, want_s) && reference::same_value(r.cos, want_c)) continue;
         ++tally.mismatches;
         std::lock_guard<std::mutex> lock(report_lock);
         if (++reported <= 20) {
