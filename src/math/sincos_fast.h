@@ -246,9 +246,10 @@ struct DD {
 // caller's bound, bounds::kLeadError a_hi + bounds::kCrossError b_hi |rh|
 // (7 and 4 units), covers either with room for a_hi and b_hi |rh| differing
 // from a and |b r| by 2^-25 and for the rounding test's own roundings of
-// lo -+ E (0.63 a + 0.21 |b r|). Relative to the result it is worst for m = 1
-// with r near -u/2 (a = sin u, |b r| <= 0.502 u, result >= 0.498 u): 18.1
-// units, bounds::kCombineRelativeError = 2^-67.8.
+// lo -+ E (0.63 a + 0.21 |b r|). Relative to the result it is worst for the
+// sine's m = 1 with r near -u/2, and the cosine's m = 511 with r near u/2
+// (a = sin u, |b r| <= 0.502 u, result >= 0.498 u): 18.1 units,
+// bounds::kCombineRelativeError = 2^-67.8.
 template <class Ops, bool kMinus>
 static FOURIER_INLINE DD<Ops> combine(typename Ops::V a_hi, typename Ops::V a_lo,
                                       typename Ops::V a_full, typename Ops::V b_hi,
