@@ -128,8 +128,9 @@ class Budget:
         for text, value, relation, bound, unit in self.claims:
             holds = value <= bound if relation == "<=" else value >= bound
             ok = ok and holds
-            print("   %-4s %-68s %10s %s %s" % ("ok" if holds else "FAIL", text, fmt(value, unit),
-                                              relation, fmt(bound, unit)))
+            shown = "" if unit == "?" else " %s %s" % (relation, fmt(bound, unit))
+            verdict = "ok" if holds else "FAIL"
+            print("   %-4s %-68s %10s%s" % (verdict, text, fmt(value, unit), shown))
         print()
         return ok
 
@@ -139,6 +140,8 @@ def fmt(v, unit):
         return "0" if v == 0 else "2^%.2f" % log2(v)
     if unit == "?":
         return "yes" if v else "no"
+    if unit == "d":
+        return "%d" % int(v)
     return "%.6f" % float(v) if unit == "6" else "%.4f" % float(v)
 
 
@@ -185,10 +188,10 @@ def polynomial_budget(b, c, r_max):
     inv6 = abs(c["kInvFact3"] - mpf(1) / 6) * 6 / EPS
     b.section("step 3, cos_corr = z (-1/2 + z (1/4! - z/6!)): relative error", ("2^-53",), ("",))
     b.row("z = rh^2 rounded", 1)
-    b.row("z omits 2 rh rl (|rl| <= 2^-53 |rh| + absolute part, see step 4)", 2)
+    b.row("z omits 2 rh rl, with |rl| <= 2^-53 |rh| (the rest: step 4)", 2)
     b.row("-1/2 + z (...) rounded", 1)
     inner = z / 24 / (mpf(1) / 2 - z / 24)
-    b.row("inner Horner step: 3 roundings, coefficients; scaled by z/4!", 3 * inner * (1 + inner))
+    b.row("inner Horner step (3 roundings, coefficients) times z/4!", 3 * inner * (1 + inner))
     b.row("z pc rounded", 1)
     cos_rel = b.total()[0] * (1 + 8 * EPS)  # second-order terms
     b.section("step 3, sin_corr = rh z (-1/3! + z (1/5! - z/7!)): relative error",
@@ -199,7 +202,7 @@ def polynomial_budget(b, c, r_max):
     b.row("-1/3! + z (...) rounded", 1)
     b.row("kInvFact3 against 1/6", inv6)
     inner = z / 20 / (1 - z / 20)
-    b.row("inner Horner step: 3 roundings, coefficients; scaled by z 3!/5!",
+    b.row("inner Horner step (3 roundings, coefficients) times z 3!/5!",
           3 * inner * (1 + inner))
     b.row("(rh z) ps rounded", 1)
     sin_rel = b.total()[0] * (1 + 8 * EPS)
@@ -241,7 +244,7 @@ def table_claims(b, c, r_max):
             exponent = mpmath.floor(mpmath.log(min(a_hi, low), 2))
             fused = fused and (sterbenz or (low > 0 and swing < 2 ** (exponent + 1)))
     b.claim("step 2: every pair within 2^-80 of sin(m u) or cos(m u)", pair, "<=", mpf(2) ** -80)
-    b.claim("step 2: heads of at most 26 bits", bits, "<=", 26, "")
+    b.claim("step 2: heads of at most 26 bits", bits, "<=", 26, "d")
     b.claim("step 2: |lo| <= 2^-26 |hi| in every pair", tail, "<=", mpf(2) ** -26)
     b.claim("step 4, plain: a_hi >= b_hi |rh| in every row (fast two-sum)", plain, ">=", 1, "?")
     b.claim("step 4, fused: d = a_hi - hi exact in every row", fused, ">=", 1, "?")
@@ -371,7 +374,7 @@ def fast_tier(c):
             top[0], "<=", c["kCombineRelativeError"])
     margin_a, margin_br = (lead - worst_a) * U, (cross - worst_br) * U
     low = table_extremes(c, r_max, margin_a, margin_br, False)
-    b.claim("(E - e_c - e_r) / |f| >= kDeclineMargin (worst: %s, row %d, r = %.4f u)" % low[2:],
+    b.claim("(E - error) / |f| >= kDeclineMargin (worst: %s, row %d, r = %.4f u)" % low[2:],
             low[0], ">=", c["kDeclineMargin"])
     b.claim("kDeclineMargin |f| in ulps of f, at least (ulp <= 2^-52 |f|)",
             c["kDeclineMargin"] * 2 ** 52, ">=", mpf(2) ** -22)
@@ -385,7 +388,7 @@ def accurate_tier(c):
     theta_max, t_max = mpmath.pi / 4, (mpmath.pi / 4) ** 2
     b.section("step 2: theta = f pi/2, 0 <= f <= 1/2", ("2^-224",), ("",))
     frac = 1 + mpf(2) ** -31  # f within 2^-255, then cut to 224 bits
-    b.row("f's error (2^-255 from step 1, the cut to 224 bits) times pi/2", frac * mpmath.pi / 2)
+    b.row("f's error (step 1's 2^-255, the cut to 224 bits) times pi/2", frac * mpmath.pi / 2)
     b.row("kHalfPiFixed's error (truncated: < 1) times f", mpf(1) / 2)
     b.row("the product truncated", 1)
     theta = b.total()[0]
