@@ -183,10 +183,10 @@ def reduction_budget(b, c):
 
 
 def polynomial_budget(b, c, r_max):
-    """Step 3: relative errors of sin_corr and cos_corr, in units of 2^-53."""
+    """Step 2: relative errors of sin_corr and cos_corr, in units of 2^-53."""
     z = r_max ** 2 * (1 + EPS) ** 3
     inv6 = abs(c["kInvFact3"] - mpf(1) / 6) * 6 / EPS
-    b.section("step 3, cos_corr = z (-1/2 + z (1/4! - z/6!)): relative error", ("2^-53",), ("",))
+    b.section("step 2, cos_corr = z (-1/2 + z (1/4! - z/6!)): relative error", ("2^-53",), ("",))
     b.row("z = rh^2 rounded", 1)
     b.row("z omits 2 rh rl, with |rl| <= 2^-53 |rh| (the rest: step 4)", 2)
     b.row("-1/2 + z (...) rounded", 1)
@@ -194,7 +194,7 @@ def polynomial_budget(b, c, r_max):
     b.row("inner Horner step (3 roundings, coefficients) times z/4!", 3 * inner * (1 + inner))
     b.row("z pc rounded", 1)
     cos_rel = b.total()[0] * (1 + 8 * EPS)  # second-order terms
-    b.section("step 3, sin_corr = rh z (-1/3! + z (1/5! - z/7!)): relative error",
+    b.section("step 2, sin_corr = rh z (-1/3! + z (1/5! - z/7!)): relative error",
               ("2^-53",), ("",))
     b.row("rh^3 against r^3 (|rl| <= 2^-53 |rh|)", 3)
     b.row("z = rh^2 rounded", 1)
@@ -220,7 +220,7 @@ def significant_bits(v):
 
 
 def table_claims(b, c, r_max):
-    """Step 2 and what step 4 relies on, row by row: the pairs within 2^-80,
+    """Step 3 and what step 4 relies on, row by row: the pairs within 2^-80,
     heads of 26 bits (so that a head times either half of rh is exact) with
     |lo| <= 2^-26 |hi|; hi = a_hi +- b_hi rh exact by fast two-sum (plain:
     a_hi >= b_hi |rh|, or a_hi = 0) and d = a_hi - hi exact (fused: Sterbenz,
@@ -243,9 +243,9 @@ def table_claims(b, c, r_max):
             sterbenz = a_hi / 2 <= low and high <= 2 * a_hi
             exponent = mpmath.floor(mpmath.log(min(a_hi, low), 2))
             fused = fused and (sterbenz or (low > 0 and swing < 2 ** (exponent + 1)))
-    b.claim("step 2: every pair within 2^-80 of sin(m u) or cos(m u)", pair, "<=", mpf(2) ** -80)
-    b.claim("step 2: heads of at most 26 bits", bits, "<=", 26, "d")
-    b.claim("step 2: |lo| <= 2^-26 |hi| in every pair", tail, "<=", mpf(2) ** -26)
+    b.claim("step 3: every pair within 2^-80 of sin(m u) or cos(m u)", pair, "<=", mpf(2) ** -80)
+    b.claim("step 3: heads of at most 26 bits", bits, "<=", 26, "d")
+    b.claim("step 3: |lo| <= 2^-26 |hi| in every pair", tail, "<=", mpf(2) ** -26)
     b.claim("step 4, plain: a_hi >= b_hi |rh| in every row (fast two-sum)", plain, ">=", 1, "?")
     b.claim("step 4, fused: d = a_hi - hi exact in every row", fused, ">=", 1, "?")
 
@@ -266,8 +266,8 @@ def combine_budget(b, fused, r_max, z, cos_rel, sin_rel, rl_abs):
     b.row("table values, 2^-80 relative", mpf(2) ** -80 / U, mpf(2) ** -80 / U, 0)
     b.row("Taylor terms left out: r^8/8!, r^9/9!", r_max ** 8 / 40320 / U,
           r_max ** 8 / 362880 / U, 0)
-    b.row("cos_corr's relative error (step 3) times a", cos_rel * cc / U * (1 + EPS), 0, 0)
-    b.row("sin_corr's relative error (step 3) times b", 0, sin_rel * sc / U * (1 + EPS), 0)
+    b.row("cos_corr's relative error (step 2) times a", cos_rel * cc / U * (1 + EPS), 0, 0)
+    b.row("sin_corr's relative error (step 2) times b", 0, sin_rel * sc / U * (1 + EPS), 0)
     b.row("polynomials of rh, not rh + rl: rl's absolute part", r_max * rl_abs / U,
           r_max / 2 * rl_abs / U, 0)
     b.row("a_full = a_hi + a_lo rounded, times cos_corr", e * cc, 0, 0)
@@ -343,8 +343,8 @@ def fast_tier(c):
     r_max = c["kReducedMax"] * U_PI * (1 + EPS)
 
     rl_abs = reduction_budget(b, c)
-    table_claims(b, c, r_max)
     cos_rel, sin_rel, z = polynomial_budget(b, c, r_max)
+    table_claims(b, c, r_max)
 
     totals = [combine_budget(b, fused, r_max, z, cos_rel, sin_rel, rl_abs)
               for fused in (False, True)]

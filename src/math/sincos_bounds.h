@@ -29,7 +29,7 @@ constexpr double kReductionError = 0x1p-113;
 // kReductionError also covers the table's and the polynomials' slopes.
 constexpr double kReducedArgumentError = 0x1p-112;
 
-// Fast path, steps 3 and 4: e_c, the error of a combination hi + lo against
+// Fast path, steps 2 to 4: e_c, the error of a combination hi + lo against
 // the exact value for the computed r, is at most
 //   kLeadError a_hi + kCrossError b_hi |rh|,
 // where a = a_hi + a_lo is the table value the result starts from (S for the
