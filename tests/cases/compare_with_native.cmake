@@ -14,6 +14,7 @@ endforeach()
 if(NOT DEFINED NAME)
   set(NAME target)
 endif()
+file(MAKE_DIRECTORY ${OUTPUT_DIR})
 set(native_file ${OUTPUT_DIR}/cases-${NAME}-native.txt)
 set(target_file ${OUTPUT_DIR}/cases-${NAME}.txt)
 execute_process(COMMAND ${NATIVE} ${NATIVE_ARGS} OUTPUT_FILE ${native_file}

@@ -1,12 +1,17 @@
 /* Prints every output of the shared case table as computed by the library
-   it is linked with, for comparison with another build's:
-     print_cases               the outputs of every case
+   it is linked with, for comparison with another build's (the Windows DLL,
+   another architecture, another CPU):
+     print_cases               the outputs, as fourier_case_print writes them
      print_cases variants      the variant fourier() runs for each case on
                                this CPU, as the library chooses it
      print_cases kernel FILE.. the kernel's sine and cosine of every finite
                                argument listed in the files (one per line,
                                hex-float or decimal; # starts a comment), as
-                               the bits of x, sin x and cos x */
+                               the bits of x, sin x and cos x
+     print_cases inputs FILE   the inputs, for hosts that cannot link the
+                               table: per case a line "case NAME N L RESERVED
+                               COUNT", then COUNT lines of sample bits in hex
+                               (the samples a call may read) */
 #include <inttypes.h>
 #include <math.h>
 #include <stdio.h>
@@ -51,6 +56,25 @@ static void print_line(const char* line, void* context) {
   puts(line);
 }
 
+static int write_inputs(const char* path, struct fourier_case_arrays* arrays) {
+  FILE* out = fopen(path, "w");
+  if (out == NULL) {
+    perror(path);
+    return 1;
+  }
+  for (int k = 0; k < fourier_case_count; ++k) {
+    const struct fourier_case* c = &fourier_cases[k];
+    const int count = c->sample_count <= 0                         ? 0
+                      : c->sample_count > FOURIER_CASE_MAX_SAMPLES ? FOURIER_CASE_MAX_SAMPLES
+                                                                   : (int)c->sample_count;
+    fourier_case_prepare(c, arrays);
+    fprintf(out, "case %s %ld %ld %lu %d\n", c->name, (long)c->sample_count,
+            (long)c->harmonic_limit, (unsigned long)c->reserved, count);
+    for (int j = 0; j < count; ++j) fprintf(out, "%016" PRIx64 "\n", bits(arrays->samples[j]));
+  }
+  return fclose(out) == 0 ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
   if (argc == 2 && strcmp(argv[1], "variants") == 0) {
     for (int k = 0; k < fourier_case_count; ++k) {
@@ -61,12 +85,18 @@ int main(int argc, char** argv) {
     return fflush(stdout) == 0 ? 0 : 1;
   }
   if (argc >= 3 && strcmp(argv[1], "kernel") == 0) return print_kernel(argc - 2, argv + 2);
-  if (argc != 1) {
-    fprintf(stderr, "usage: print_cases [variants | kernel FILE...]\n");
-    return 2;
-  }
   struct fourier_case_arrays* arrays = malloc(sizeof *arrays);
   if (arrays == NULL) return 1;
+  if (argc == 3 && strcmp(argv[1], "inputs") == 0) {
+    const int status = write_inputs(argv[2], arrays);
+    free(arrays);
+    return status;
+  }
+  if (argc != 1) {
+    fprintf(stderr, "usage: print_cases [variants | kernel FILE... | inputs FILE]\n");
+    free(arrays);
+    return 2;
+  }
   for (int k = 0; k < fourier_case_count; ++k) {
     const int32_t result = fourier_case_run(&fourier_cases[k], fourier, arrays);
     fourier_case_print(&fourier_cases[k], result, arrays, print_line, NULL);
