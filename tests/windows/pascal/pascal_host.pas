@@ -18,7 +18,7 @@ program pascal_host;
 
 const
   MaxSamples = 4096;
-  MaxSlots = 1202;
+  MaxSlots = 8002;  { FOURIER_CASE_SLOTS of tests/cases/fourier_cases.h }
   CanaryBits = QWord($C0C81CD6C8B43958);  { -12345.678 }
 
 function fourier(samples, sines, cosines, amplitudes: PDouble; reserved: Pointer;
