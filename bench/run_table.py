@@ -38,7 +38,7 @@ ROOT = Path(__file__).resolve().parent.parent
 BUILD = ROOT / "build" / "bench"
 RESULTS = BUILD / "results"
 SHAPES = [(4096, 1025), (256, 129), (64, 33), (65536, 16), (16, 4097)]
-ANALYSIS_COLUMNS = ["plain_glibc", "libmvec", "numpy", "scalar", "sse2", "avx2", "fourier"]
+YARDSTICKS = ["plain_glibc", "libmvec", "numpy"]
 KERNELS = ["glibc", "scalar", "sse2", "avx2", "whatif_avx2_x2", "whatif_avx2_x4",
            "accurate_only"]
 WHATIF_COLUMNS = ["sse2", "whatif/sse2_x2", "whatif/sse2_x4", "avx2", "whatif/avx2_sched",
@@ -81,6 +81,14 @@ def run_benchmark(program, min_time, repetitions):
         best[name] = min(best.get(name, float("inf")), value)
         extra[name] = {k: b[k] for k in ("label", "accurate_share") if k in b}
     return best, extra, data["context"]
+
+
+def variants_here():
+    """The library's variants this CPU runs, baseline first (analysis_bench
+    lists them best first)."""
+    out = subprocess.run([BUILD / "bench" / "analysis_bench", "--list-variants"], check=True,
+                         capture_output=True, text=True).stdout
+    return out.split()[::-1]
 
 
 def run_numpy(min_time, repetitions):
@@ -183,29 +191,30 @@ def kernel_table(best, extra):
     return "\n".join(lines)
 
 
-def analysis_table(best, extra, numpy_ns, wine, wine_note):
-    head = ["shape"] + ANALYSIS_COLUMNS + ["->"] + \
-        ["x" + c for c in ANALYSIS_COLUMNS if c != "plain_glibc"] + \
+def analysis_table(best, extra, numpy_ns, wine, wine_note, variants):
+    columns = YARDSTICKS + variants + ["fourier"]
+    head = ["shape"] + columns + ["->"] + \
+        ["x" + c for c in columns if c != "plain_glibc"] + \
         ["|", "w32 plain", "w32 dll", "x w32"]
-    widths = [12] + [11] * len(ANALYSIS_COLUMNS) + [2] + \
-        [9] * (len(ANALYSIS_COLUMNS) - 1) + [1, 10, 8, 6]
+    widths = [12] + [11] * len(columns) + [2] + \
+        [9] * (len(columns) - 1) + [1, 10, 8, 6]
     lines = ["Analysis: ns per term (best of the repetitions); x<impl> = plain_glibc's "
              "time / <impl>'s (the speed-up over the plain loop)",
              " ".join(h.rjust(w) for h, w in zip(head, widths))]
     for n, limit in SHAPES:
         ns = {}
-        for c in ANALYSIS_COLUMNS:
+        for c in columns:
             ns[c] = numpy_ns.get((n, limit)) if c == "numpy" else \
                 best.get("analysis/%s/%d/%d" % (c, n, limit))
         cells = ["(%d,%d)" % (n, limit)]
-        for c in ANALYSIS_COLUMNS:
+        for c in columns:
             cell = fmt(ns[c], 0)
             if c == "fourier":
                 cell += "[%s]" % extra.get("analysis/fourier/%d/%d" % (n, limit), {}).get(
                     "label", "?")
             cells.append(cell)
         cells.append("|")
-        cells += [fmt(ratio(ns["plain_glibc"], ns[c]), 0) for c in ANALYSIS_COLUMNS
+        cells += [fmt(ratio(ns["plain_glibc"], ns[c]), 0) for c in columns
                   if c != "plain_glibc"]
         w = (wine or {}).get((n, limit))
         cells.append("|")
@@ -217,8 +226,9 @@ def analysis_table(best, extra, numpy_ns, wine, wine_note):
         lines.append(" ".join(c.rjust(w) for c, w in zip(cells, widths)))
     lines.append("plain_glibc: glibc sin/cos (one sincos call), -O2 -ffp-contract=off; "
                  "libmvec: -O3 -ffast-math -mavx2 -mfma (inexact, reordered); numpy: "
-                 "np.sin/np.cos on blocks of angles; scalar/sse2/avx2: the variants; "
-                 "fourier: the exported routine [the variant it dispatched to].")
+                 "np.sin/np.cos on blocks of angles; %s: the variants this CPU runs; "
+                 "fourier: the exported routine [the variant it dispatched to]." %
+                 "/".join(variants))
     lines.append("w32 plain / w32 dll / x w32: " + wine_note)
     for name in sorted(k for k in best if k.startswith("dispatch/")):
         lines.append("%s: %.1f ns per call [%s]" % (name, best[name],
@@ -242,7 +252,7 @@ def whatif_table(best):
         lines.append("%-12s" % ("(%d,%d)" % (n, limit)) + "".join("%19s" % c for c in cells))
     lines.append("_xW: W vectors in lockstep (WideOps); avx2_sched: analyse_avx2's code built "
                  "with -fschedule-insns -fsched-pressure. All are checked bit for bit "
-                 "against analyse_scalar before timing.")
+                 "against the scalar variant before timing.")
     return "\n".join(lines)
 
 
@@ -278,7 +288,7 @@ def main():
     print()
     print(kernel_table(kbest, kextra))
     print()
-    print(analysis_table(abest, aextra, numpy_ns, wine, wine_note))
+    print(analysis_table(abest, aextra, numpy_ns, wine, wine_note, variants_here()))
     print()
     print(whatif_table(abest))
 

@@ -8,9 +8,9 @@
 
 #include <cstdint>
 
-#define FOURIER_BENCH_WHATIF_DECL(name)                                               \
-  void name(const double* samples, std::int32_t sample_count, std::int32_t harmonic_limit, \
-            double* sines, double* cosines, double* amplitudes)
+#define FOURIER_BENCH_WHATIF_DECL(name)                                                 \
+  void name(const double* samples, std::int32_t sample_count, std::int32_t first_harmonic, \
+            std::int32_t harmonic_limit, double* sines, double* cosines, double* amplitudes)
 
 // W AVX2 vectors in lockstep (4 W harmonics), C samples at a time (the
 // library: W = 3, C = 4).

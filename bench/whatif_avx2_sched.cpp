@@ -5,6 +5,6 @@
 #include "whatif.h"
 
 FOURIER_BENCH_WHATIF_DECL(whatif_avx2_sched) {
-  fourier_analysis::analyse_range<fourier_math::Avx2Ops>(samples, sample_count, 1, harmonic_limit,
+  fourier_analysis::analyse_range<fourier_math::Avx2Ops>(samples, sample_count, first_harmonic, harmonic_limit,
                                                          sines, cosines, amplitudes);
 }

@@ -6,10 +6,10 @@
 
 FOURIER_BENCH_WHATIF_DECL(whatif_sse2_x2) {
   fourier_analysis::analyse_range<fourier_math::WideOps<fourier_math::Sse2Ops, 2>>(
-      samples, sample_count, 1, harmonic_limit, sines, cosines, amplitudes);
+      samples, sample_count, first_harmonic, harmonic_limit, sines, cosines, amplitudes);
 }
 
 FOURIER_BENCH_WHATIF_DECL(whatif_sse2_x4) {
   fourier_analysis::analyse_range<fourier_math::WideOps<fourier_math::Sse2Ops, 4>>(
-      samples, sample_count, 1, harmonic_limit, sines, cosines, amplitudes);
+      samples, sample_count, first_harmonic, harmonic_limit, sines, cosines, amplitudes);
 }

@@ -198,7 +198,7 @@ double ulps(double a, double b) {
 // exactly slots 1 ... L - 1.
 TEST(FloatingPointEnvironment, OtherModesMeasured) {
   const std::vector<Signal> all = signals();
-  const NamedVariant scalar{"scalar", fourier_analysis::analyse_scalar};
+  const NamedVariant scalar = under_test::scalar();
   std::printf("%-19s %-11s %7s %7s %10s %10s %7s %9s\n", "mode", "signal", "outputs", "differ",
               "max ulps", "max rel", "new NaN", "variants");
   for (const Mode& m : kModes) {

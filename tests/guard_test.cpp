@@ -83,8 +83,7 @@ struct Expected {
       : sines(static_cast<std::size_t>(limit), kCanary),
         cosines(sines),
         amplitudes(sines) {
-    fourier_analysis::analyse_scalar(samples, n, 1, limit, sines.data(), cosines.data(),
-                                     amplitudes.data());
+    under_test::scalar().run(samples, n, limit, sines.data(), cosines.data(), amplitudes.data());
   }
   std::vector<double> sines, cosines, amplitudes;
 };

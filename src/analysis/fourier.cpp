@@ -3,43 +3,11 @@
 
 #include <cstdint>
 
-#include "analysis/analyse.h"
 #include "analysis/variants.h"
-#include "math/simd_scalar.h"
-
-#if defined(__i386__) || defined(__x86_64__)
-#include <cpuid.h>
-#endif
 
 namespace fourier_analysis {
 
-void analyse_scalar(const double* samples, std::int32_t sample_count,
-                    std::int32_t first_harmonic, std::int32_t harmonic_limit, double* sines,
-                    double* cosines, double* amplitudes) {
-  analyse_range<fourier_math::ScalarOps>(samples, sample_count, first_harmonic, harmonic_limit,
-                                         sines, cosines, amplitudes);
-}
-
 namespace {
-
-#if defined(FOURIER_HAVE_X86_VARIANTS)
-// AVX2 and FMA in the CPU, and YMM state saved by the operating system.
-// Three CPUIDs at most, each a trap to the hypervisor under virtualisation:
-// leaf 1 exists on every CPU this library runs on (it needs SSE2); leaf 7 is
-// read only once leaf 0 says it exists.
-bool cpu_has_avx2_fma() {
-  unsigned a, b, c, d;
-  __cpuid(1, a, b, c, d);
-  const bool fma = c & (1u << 12), osxsave = c & (1u << 27), avx = c & (1u << 28);
-  if (!(fma && osxsave && avx)) return false;
-  unsigned xcr0_lo, xcr0_hi;
-  __asm__("xgetbv" : "=a"(xcr0_lo), "=d"(xcr0_hi) : "c"(0));
-  if ((xcr0_lo & 6u) != 6u) return false;  // XMM and YMM state enabled
-  if (__get_cpuid_max(0, nullptr) < 7) return false;
-  __cpuid_count(7, 0, a, b, c, d);
-  return b & (1u << 5);
-}
-#endif
 
 // Below this many terms the call runs the baseline variant without asking the
 // CPU: CPUID and XGETBV cost about 3.5 us under a hypervisor, which the AVX2
@@ -49,22 +17,14 @@ constexpr std::int64_t kDispatchTerms = std::int64_t{1} << 11;
 
 }  // namespace
 
+// The first row this CPU runs; for small calls the first that needs no
+// question to the CPU.
 Variant choose_variant(std::int64_t terms) {
-#if defined(FOURIER_HAVE_X86_VARIANTS)
-  if (terms >= kDispatchTerms && cpu_has_avx2_fma()) return analyse_avx2;
-  return analyse_sse2;
-#else
-  (void)terms;
-  return analyse_scalar;
-#endif
-}
-
-const char* variant_name(Variant v) {
-#if defined(FOURIER_HAVE_X86_VARIANTS)
-  if (v == analyse_avx2) return "avx2";
-  if (v == analyse_sse2) return "sse2";
-#endif
-  return v == analyse_scalar ? "scalar" : "unknown";
+  const VariantTable table = variant_table();
+  for (const VariantRow* row : table) {
+    if (!row->cpu_runs_it || (terms >= kDispatchTerms && row->cpu_runs_it())) return row->analyse;
+  }
+  return table.last[-1]->analyse;  // not reached: the last row needs no question
 }
 
 }  // namespace fourier_analysis

@@ -30,6 +30,18 @@ static FOURIER_INLINE SinCos sincos(double x) {
   return r;
 }
 
+// The fast path on the Ops::kLanes doubles of x, into s and c; returns the
+// mask of the lanes it settled. For tests that reach a variant's fast path
+// through a function pointer.
+template <class Ops>
+static FOURIER_INLINE int sincos_fast_arrays(const double* x, double* s, double* c) {
+  typename Ops::V vs, vc;
+  const int done = sincos_fast<Ops>(Ops::load(x), &vs, &vc);
+  Ops::store(s, vs);
+  Ops::store(c, vc);
+  return done;
+}
+
 }  // namespace fourier_math
 
 #endif  // FOURIER_SINCOS_H
