@@ -8,7 +8,8 @@
 // for this library's variants, which are checked: a variant that differs is
 // reported as an error instead of timed). fourier() is labelled with the
 // variant it dispatches to. The whatif/ benchmarks time the experiments of
-// whatif.h on the same shapes; dispatch/ times choose_variant alone.
+// whatif.h on the same shapes; dispatch/ times the CPU check of each row
+// that has one.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -103,17 +104,17 @@ void run_analysis(benchmark::State& state, const Analysis& impl, Shape shape) {
         fourier_analysis::choose_variant(terms(shape))));
 }
 
-// What fourier() pays to choose its variant for a call of this many terms:
-// nothing below the dispatch threshold, CPUID and XGETBV above it.
-void run_dispatch(benchmark::State& state, Shape shape) {
+// A row's CPU check (CPUID, XGETBV): what a call of the Windows DLLs pays
+// from the dispatch threshold on (src/analysis/fourier.cpp). The native
+// libraries leave the choice to the loader and pay nothing per call.
+void run_cpu_check(benchmark::State& state, const fourier_analysis::VariantRow* row) {
   for (auto _ : state) {
-    fourier_analysis::Variant v = fourier_analysis::choose_variant(terms(shape));
-    benchmark::DoNotOptimize(v);
+    const bool runs = row->cpu_runs_it();
+    benchmark::DoNotOptimize(runs);
   }
   state.counters["ns_per_call"] = benchmark::Counter(
       1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  state.SetLabel(fourier_analysis::variant_name(
-      fourier_analysis::choose_variant(terms(shape))));
+  state.SetLabel(row->cpu_runs_it() ? "runs here" : "does not run here");
 }
 
 }  // namespace
@@ -128,11 +129,10 @@ int main(int argc, char** argv) {
       benchmark::RegisterBenchmark(name.c_str(), run_analysis, impl, shape);
     }
   }
-  for (const Shape& shape : {Shape{64, 33}, Shape{4096, 1025}})
-    benchmark::RegisterBenchmark(("dispatch/choose_variant/" + std::to_string(shape.n) + "/" +
-                                  std::to_string(shape.limit))
-                                     .c_str(),
-                                 run_dispatch, shape);
+  for (const fourier_analysis::VariantRow* row : fourier_analysis::variant_table())
+    if (row->cpu_runs_it)
+      benchmark::RegisterBenchmark((std::string("dispatch/cpu_check/") + row->name).c_str(),
+                                   run_cpu_check, row);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -307,6 +307,22 @@ TEST(Range, ResultAndSlotsForEveryArgument) {
   }
 }
 
+// The variant fourier() runs is the first row of the table this CPU runs:
+// where the loader binds it, in this program (linked with the static
+// library) too.
+TEST(Dispatch, RunsTheBestVariantThisCpuRuns) {
+  const std::vector<const fourier_analysis::VariantRow*> rows = under_test::rows_here();
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(fourier_analysis::best_variant(), rows.front()->analyse);
+  EXPECT_EQ(fourier_analysis::choose_variant(std::int64_t{1} << 40), rows.front()->analyse);
+#if defined(FOURIER_DISPATCH_BY_LOADER)
+  EXPECT_EQ(reinterpret_cast<fourier_analysis::Variant>(&fourier_analyse_best),
+            rows.front()->analyse)
+      << "bound to " << fourier_analysis::variant_name(&fourier_analyse_best);
+  EXPECT_EQ(fourier_analysis::choose_variant(1), rows.front()->analyse);
+#endif
+}
+
 TEST(Analysis, ThreadsAgreeWithSerialRun) {
   constexpr int kThreads = 16;
   std::vector<std::vector<double>> signals(kThreads);

@@ -1,19 +1,32 @@
-// The exported routine and the choice of variant.
+// The exported routines and the way a call reaches its variant.
 #include "fourier.h"
 
 #include <cstdint>
 
 #include "analysis/variants.h"
+#include "math/compiler.h"
 
 namespace fourier_analysis {
 
+#if defined(FOURIER_DISPATCH_BY_LOADER)
+
+Variant choose_variant(std::int64_t terms) {
+  (void)terms;
+  return best_variant();
+}
+
+#else
+
 namespace {
 
-// Below this many terms the call runs the baseline variant without asking the
-// CPU: CPUID and XGETBV cost about 3.5 us under a hypervisor, which the AVX2
-// variant wins back from about 350 terms on; at 2^11 terms the check costs
-// at most a fifth of the call.
-constexpr std::int64_t kDispatchTerms = std::int64_t{1} << 11;
+// Below this many terms a call runs the baseline variant without asking the
+// CPU. Under virtualisation CPUID and XGETBV trap to the hypervisor and cost
+// microseconds (bench/analysis_bench.cpp: dispatch/cpu_check/avx2), which
+// the AVX2 variant wins back over several hundred terms (analysis/sse2
+// against analysis/avx2 at the small shapes). Measured so, the break-even lay
+// just below 2^10 terms; on bare metal, where the check is far cheaper, it
+// lies lower still, so from 2^10 terms on a call never loses by asking.
+constexpr std::int64_t kDispatchTerms = std::int64_t{1} << 10;
 
 }  // namespace
 
@@ -27,7 +40,47 @@ Variant choose_variant(std::int64_t terms) {
   return table.last[-1]->analyse;  // not reached: the last row needs no question
 }
 
+#endif
+
 }  // namespace fourier_analysis
+
+namespace {
+
+#if defined(FOURIER_DISPATCH_BY_LOADER)
+extern "C" {
+// The loader calls this once and binds fourier_analyse_best to its result.
+FOURIER_LOADER_CODE fourier_analysis::Variant fourier_resolve_analysis() {
+  return fourier_analysis::best_variant();
+}
+}
+#endif
+
+}  // namespace
+
+#if defined(FOURIER_DISPATCH_BY_LOADER)
+extern "C" void fourier_analyse_best(const double* samples, std::int32_t sample_count,
+                                     std::int32_t first_harmonic, std::int32_t harmonic_limit,
+                                     double* sines, double* cosines, double* amplitudes)
+    __attribute__((ifunc("fourier_resolve_analysis")));
+#endif
+
+namespace {
+
+// Harmonics first ... limit - 1 (1 <= first < limit) with the variant for
+// this call.
+FOURIER_INLINE void analyse(const double* samples, std::int32_t sample_count, std::int32_t first,
+                            std::int32_t limit, double* sines, double* cosines,
+                            double* amplitudes) {
+#if defined(FOURIER_DISPATCH_BY_LOADER)
+  fourier_analyse_best(samples, sample_count, first, limit, sines, cosines, amplitudes);
+#else
+  const std::int64_t terms = std::int64_t{sample_count} * (limit - first);
+  fourier_analysis::choose_variant(terms)(samples, sample_count, first, limit, sines, cosines,
+                                          amplitudes);
+#endif
+}
+
+}  // namespace
 
 // 32-bit callers may pass a stack aligned to 4 bytes only; the vector code
 // below spills 16- and 32-byte values, so the entry realigns it.
@@ -42,9 +95,7 @@ extern "C" FOURIER_REALIGN FOURIER_API std::int32_t FOURIER_CALL fourier(
     std::int32_t sample_count, std::int32_t harmonic_limit) {
   (void)reserved;
   if (harmonic_limit <= 1) return 1;
-  const std::int64_t terms = std::int64_t{sample_count} * (harmonic_limit - 1);
-  fourier_analysis::choose_variant(terms)(samples, sample_count, 1, harmonic_limit, sines, cosines,
-                                          amplitudes);
+  analyse(samples, sample_count, 1, harmonic_limit, sines, cosines, amplitudes);
   return harmonic_limit;
 }
 
@@ -55,9 +106,7 @@ extern "C" FOURIER_REALIGN FOURIER_API std::int32_t fourier_range(
     std::int32_t sample_count, std::int32_t first_harmonic, std::int32_t harmonic_limit) {
   const std::int32_t start = first_harmonic > 1 ? first_harmonic : 1;
   if (start >= harmonic_limit) return start;
-  const std::int64_t terms = std::int64_t{sample_count} * (harmonic_limit - start);
-  fourier_analysis::choose_variant(terms)(samples, sample_count, start, harmonic_limit, sines,
-                                          cosines, amplitudes);
+  analyse(samples, sample_count, start, harmonic_limit, sines, cosines, amplitudes);
   return harmonic_limit;
 }
 #endif

@@ -41,6 +41,12 @@ const VariantRow* find_variant(const char* name) {
   return nullptr;
 }
 
+Variant best_variant() {
+  for (const VariantRow* row : kRows)
+    if (!row->cpu_runs_it || row->cpu_runs_it()) return row->analyse;
+  return kRows[sizeof kRows / sizeof kRows[0] - 1]->analyse;  // not reached: it needs no check
+}
+
 const char* variant_name(Variant v) {
   for (const VariantRow* row : variant_table())
     if (row->analyse == v) return row->name;
@@ -52,7 +58,7 @@ const char* variant_name(Variant v) {
 // Three CPUIDs at most, each a trap to the hypervisor under virtualisation:
 // leaf 1 exists on every CPU this library runs on (it needs SSE2); leaf 7 is
 // read only once leaf 0 says it exists.
-bool cpu_has_avx2_fma() {
+FOURIER_LOADER_CODE bool cpu_has_avx2_fma() {
   unsigned a, b, c, d;
   __cpuid(1, a, b, c, d);
   const bool fma = c & (1u << 12), osxsave = c & (1u << 27), avx = c & (1u << 28);

@@ -28,11 +28,26 @@ using Variant = void (*)(const double* samples, std::int32_t sample_count,
 // path with the same arithmetic.
 using FastPathLanes = int (*)(const double* x, double* s, double* c);
 
+// Code that the choice of variant runs. In the native libraries the loader
+// runs it while it binds the library (or, in a static program, while the C
+// library starts): before any initialisation of the library, of a sanitizer
+// runtime or, in a static program, of thread-local storage. So it is neither
+// instrumented nor given a stack protector, and it calls nothing but such
+// code.
+#if defined(__clang__)
+#define FOURIER_LOADER_CODE \
+  __attribute__((no_sanitize("address", "undefined", "coverage"), no_stack_protector))
+#else
+#define FOURIER_LOADER_CODE \
+  __attribute__((no_sanitize("address", "undefined"), no_sanitize_coverage, no_stack_protector))
+#endif
+
 struct VariantRow {
   const char* name;
   Variant analyse;
-  // Whether this CPU runs the variant; null for the ones every CPU of the
-  // build's target runs, which need no question to the CPU.
+  // Whether this CPU runs the variant (FOURIER_LOADER_CODE); null for the
+  // ones every CPU of the build's target runs, which need no question to the
+  // CPU.
   bool (*cpu_runs_it)();
   FastPathLanes fast_path;
   int lanes;   // doubles per vector of the fast path
@@ -53,14 +68,36 @@ inline bool runs_here(const VariantRow& row) { return !row.cpu_runs_it || row.cp
 // The row of that name, or null.
 const VariantRow* find_variant(const char* name);
 
-// The variant fourier() uses for a call of this many terms (samples times
-// harmonics) on this CPU.
+// The first row this CPU runs.
+FOURIER_LOADER_CODE Variant best_variant();
+
+// Where the loader supports GNU indirect functions (ELF with glibc: the
+// native libraries, shared and static), it runs best_variant() once, when it
+// binds the library or starts a static program, and binds
+// fourier_analyse_best to the result: every call jumps to the best variant,
+// with no CPUID per call and no state of the library's own (the binding is
+// the loader's). Elsewhere (the Windows DLLs, whose module keeps no state
+// either) a call asks the CPU itself when it is large enough to win that
+// time back.
+#if defined(__ELF__) && defined(__GLIBC__)
+#define FOURIER_DISPATCH_BY_LOADER 1
+}  // namespace fourier_analysis
+// Hidden, like everything of the library but its entries.
+extern "C" void fourier_analyse_best(const double* samples, std::int32_t sample_count,
+                                     std::int32_t first_harmonic, std::int32_t harmonic_limit,
+                                     double* sines, double* cosines, double* amplitudes);
+namespace fourier_analysis {
+#endif
+
+// The variant fourier() runs for a call of this many terms (samples times
+// harmonics) on this CPU: best_variant() where the loader binds it, else
+// the baseline below a threshold (fourier.cpp).
 Variant choose_variant(std::int64_t terms);
 // The name of a variant's row, or "unknown".
 const char* variant_name(Variant v);
 
 // The CPU checks of the rows, in baseline code.
-bool cpu_has_avx2_fma();
+FOURIER_LOADER_CODE bool cpu_has_avx2_fma();
 
 }  // namespace fourier_analysis
 
