@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "analysis/variants.h"
+#include "fixtures.h"
 #include "fourier.h"
 #include "guarded_memory.h"
 #include "math/simd_scalar.h"
@@ -33,11 +34,12 @@
 
 namespace {
 
+using fixtures::kCanary;
+using fixtures::Outputs;
 using under_test::NamedVariant;
 using under_test::variants;
 
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
-constexpr double kCanary = -12345.678;
 constexpr int kMaxLanes = 16;  // doubles in the widest vector of any variant
 
 // Four million samples; the sanitizer build, several times slower, checks
@@ -47,12 +49,6 @@ constexpr std::int32_t kManySamples = (1 << 20) - 3;
 #else
 constexpr std::int32_t kManySamples = (1 << 22) - 3;
 #endif
-
-struct Outputs {
-  explicit Outputs(std::int32_t limit)
-      : sines(static_cast<std::size_t>(limit) + 1, kCanary), cosines(sines), amplitudes(sines) {}
-  std::vector<double> sines, cosines, amplitudes;
-};
 
 void expect_canary_outside(const Outputs& out, std::int32_t limit, const std::string& what) {
   for (const std::vector<double>* a : {&out.sines, &out.cosines, &out.amplitudes}) {

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "fixtures.h"
 #include "fourier.h"
 #include "math/sincos.h"
 #include "reference.h"
@@ -29,12 +30,13 @@
 
 namespace {
 
+using fixtures::kCanary;
+using fixtures::Outputs;
 using under_test::NamedVariant;
 using under_test::variants;
 
 #if defined(FOURIER_TEST_X86)
 
-constexpr double kCanary = -12345.678;
 constexpr unsigned kMxcsrFlags = 0x3F;  // sticky exception flags, set by any arithmetic
 constexpr unsigned kDaz = 1u << 6;      // denormals are zero (inputs)
 constexpr unsigned kFtz = 1u << 15;     // flush to zero (results)
@@ -83,11 +85,6 @@ std::vector<Signal> signals() {
   return out;
 }
 
-struct Outputs {
-  explicit Outputs(std::int32_t limit)
-      : sines(static_cast<std::size_t>(limit) + 1, kCanary), cosines(sines), amplitudes(sines) {}
-  std::vector<double> sines, cosines, amplitudes;
-};
 
 Outputs run(const NamedVariant& v, const Signal& s) {
   Outputs out(s.limit);
