@@ -62,19 +62,9 @@ inline std::vector<Analysis> analyses() {
     all.push_back({"analysis", (*row)->name, (*row)->analyse, true});
   all.push_back({"analysis", "fourier", run_fourier, true});
 #if defined(FOURIER_BENCH_WHATIF)
-  struct WhatIf {
-    const char* name;
-    fourier_analysis::Variant run;
-    const char* needs;  // the variant whose instructions it uses
-  };
-  const WhatIf whatifs[] = {
-      {"sse2_x2", whatif_sse2_x2, "sse2"},       {"sse2_x4", whatif_sse2_x4, "sse2"},
-      {"avx2_sched", whatif_avx2_sched, "avx2"}, {"avx2_x2", whatif_avx2_x2, "avx2"},
-      {"avx2_x2_c2", whatif_avx2_x2_c2, "avx2"}, {"avx2_x3_c2", whatif_avx2_x3_c2, "avx2"},
-      {"avx2_x4_c1", whatif_avx2_x4_c1, "avx2"},
-  };
-  for (const WhatIf& w : whatifs)
-    if (cpu_runs(w.needs)) all.push_back({"whatif", w.name, w.run, true});
+  for (const whatif::Table& table : {whatif::sse2(), whatif::avx2()})
+    if (cpu_runs(table.needs))
+      for (const whatif::Experiment& e : table) all.push_back({"whatif", e.name, e.run, true});
 #endif
   return all;
 }

@@ -3,7 +3,7 @@
 //   analysis_once --list-variants
 // VARIANT is any analysis of analyses.h that this CPU runs: a variant of the
 // library (scalar, sse2, avx2), fourier, a yardstick (plain_glibc) or an
-// experiment of whatif.h (sse2_x2, avx2_x2_c2, ...). Also prints how many
+// experiment of whatif.h (sse2_x2, avx2_sched). Also prints how many
 // terms the plain fast path leaves to the accurate path (the scalar and SSE2
 // variants fail the same lanes; the fused AVX2 arithmetic about as many),
 // counted with the scalar fast path outside the profiled calls.

@@ -41,8 +41,6 @@ SHAPES = [(4096, 1025), (256, 129), (64, 33), (65536, 16), (16, 4097)]
 YARDSTICKS = ["plain_glibc", "libmvec", "numpy"]
 KERNELS = ["glibc", "scalar", "sse2", "avx2", "whatif_avx2_x2", "whatif_avx2_x4",
            "accurate_only"]
-WHATIF_COLUMNS = ["sse2", "whatif/sse2_x2", "whatif/sse2_x4", "avx2", "whatif/avx2_sched",
-                  "whatif/avx2_x2", "whatif/avx2_x2_c2", "whatif/avx2_x3_c2", "whatif/avx2_x4_c1"]
 
 WIN32_BUILD = ROOT / "build" / "bench-win32"
 
@@ -236,23 +234,36 @@ def analysis_table(best, extra, numpy_ns, wine, wine_note, variants):
     return "\n".join(lines)
 
 
-def whatif_table(best):
+def whatif_columns(best, variants):
+    """Each variant, followed by the experiments of its instruction set (their
+    names start with the variant's)."""
+    experiments = sorted({k.split("/")[1] for k in best if k.startswith("whatif/")})
+    columns = []
+    for v in variants:
+        own = ["whatif/" + e for e in experiments if e.split("_")[0] == v]
+        if own:
+            columns += [v] + own
+    return columns
+
+
+def whatif_table(best, variants):
+    columns = whatif_columns(best, variants)
     lines = ["What-if (bench/whatif.h; not the library): ns per term, and x = plain_glibc's "
              "time / this one's",
-             "%-12s" % "shape" + "".join("%19s" % c.replace("whatif/", "") for c in
-                                         WHATIF_COLUMNS)]
+             "%-12s" % "shape" + "".join("%19s" % c.replace("whatif/", "") for c in columns)]
     for n, limit in SHAPES:
         plain = best.get("analysis/plain_glibc/%d/%d" % (n, limit))
         cells = []
-        for c in WHATIF_COLUMNS:
+        for c in columns:
             name = ("%s/%d/%d" % (c, n, limit)) if c.startswith("whatif/") else \
                 ("analysis/%s/%d/%d" % (c, n, limit))
             v = best.get(name)
             cells.append(("%.2f (x%.2f)" % (v, plain / v)) if v and plain else "-")
         lines.append("%-12s" % ("(%d,%d)" % (n, limit)) + "".join("%19s" % c for c in cells))
-    lines.append("_xW: W vectors in lockstep (WideOps); avx2_sched: analyse_avx2's code built "
-                 "with -fschedule-insns -fsched-pressure. All are checked bit for bit "
-                 "against the scalar variant before timing.")
+    lines.append("_xW: W vectors in lockstep (WideOps); avx2_sched: the AVX2 variant's "
+                 "blocking scheduled by GCC before register allocation (-fschedule-insns "
+                 "-fsched-pressure). All are checked bit for bit against the scalar variant "
+                 "before timing.")
     return "\n".join(lines)
 
 
@@ -288,9 +299,10 @@ def main():
     print()
     print(kernel_table(kbest, kextra))
     print()
-    print(analysis_table(abest, aextra, numpy_ns, wine, wine_note, variants_here()))
+    variants = variants_here()
+    print(analysis_table(abest, aextra, numpy_ns, wine, wine_note, variants))
     print()
-    print(whatif_table(abest))
+    print(whatif_table(abest, variants))
 
 
 if __name__ == "__main__":
