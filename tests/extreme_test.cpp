@@ -221,7 +221,7 @@ TEST(ExtremeSizes, KernelAtTopOfAngleRange) {
     largest = std::fmax(largest, x);
     const fourier_math::SinCos got = fourier_math::sincos(x);
     const double want_s = reference::sin(x), want_c = reference::cos(x);
-    if (!reference::same(got.sin, want_s) || !reference::same(got.cos, want_c)) {
+    if (!reference::same_value(got.sin, want_s) || !reference::same_value(got.cos, want_c)) {
       if (wrong++ < 5)
         ADD_FAILURE() << "x = " << reference::hex(x) << ": sin " << reference::hex(got.sin)
                       << " want " << reference::hex(want_s) << ", cos " << reference::hex(got.cos)
@@ -231,7 +231,7 @@ TEST(ExtremeSizes, KernelAtTopOfAngleRange) {
     const int done = fourier_math::sincos_fast<fourier_math::ScalarOps>(x, &fs, &fc);
     if (!done) ++accurate;
     const int fused_done = fourier_math::sincos_fast<scalar_fma::Ops>(x, &ffs, &ffc);
-    if (fused_done && (!reference::same(ffs, want_s) || !reference::same(ffc, want_c))) ++wrong;
+    if (fused_done && (!reference::same_value(ffs, want_s) || !reference::same_value(ffc, want_c))) ++wrong;
     // x in lane k % lanes, the neighbouring inputs in the others.
     const double other = xs[(k + 1) % xs.size()];
     for (const fourier_analysis::VariantRow* row : under_test::rows_here()) {
@@ -243,9 +243,9 @@ TEST(ExtremeSizes, KernelAtTopOfAngleRange) {
       const bool lane_done = (mask >> lane) & 1;
       const int twin_done = row->fused ? fused_done : done;
       const double twin_s = row->fused ? ffs : fs, twin_c = row->fused ? ffc : fc;
-      if (lane_done != (twin_done != 0) ||
-          (twin_done && (!reference::same(s[lane], twin_s) || !reference::same(c[lane], twin_c))))
-        ++lanes_differ;
+      const bool same = reference::same_value(s[lane], twin_s) &&
+                        reference::same_value(c[lane], twin_c);
+      if (lane_done != (twin_done != 0) || (twin_done && !same)) ++lanes_differ;
     }
   }
   std::printf("%zu angles up to %.6g, accurate path %ld\n", xs.size(), largest, accurate);

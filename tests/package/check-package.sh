@@ -24,6 +24,7 @@ step "cmake --install, then move the installed tree"
 mv "$work/staged" "$work/prefix"
 prefix=$work/prefix
 lib=$prefix/$libdir
+grep -q "MIT License" "$prefix/share/doc/fourier/LICENSE" || fail "no LICENSE in share/doc/fourier"
 
 step "find_package(fourier CONFIG) from an outside C project"
 "$cmake" -S "$here" -B "$work/consumer" -G "$generator" -DCMAKE_C_COMPILER="$cc" \
@@ -68,3 +69,14 @@ for kind in static static-pie; do
     "$here/consumer.c" $("$pkg_config" --cflags fourier) "$lib/libfourier.a"
   "$work/consumer_$kind"
 done
+
+# The command-line tool, when it is built, finds the moved libfourier.so.1
+# beside it (its run path is relative) and prints the worked example.
+if [ -e "$prefix/bin/fourier-analyse" ]; then
+  step "the installed fourier-analyse, from the moved tree"
+  out=$(printf '1 0 -1 0\n' | "$prefix/bin/fourier-analyse" -f csv -n 1)
+  want='harmonic,sine,cosine,amplitude,alias
+1,-0.0007963264582434141,0.9999993658637698,0.9999996829318346,0'
+  [ "$out" = "$want" ] || fail "fourier-analyse printed: $out"
+  echo "$out"
+fi
