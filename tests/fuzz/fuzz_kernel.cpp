@@ -48,8 +48,8 @@ void check_lanes(const char* what, const double* in, int lanes, int mask, const 
   for (int k = 0; k < lanes; ++k) {
     const Fast f = scalar_fast<Ops>(in[k]);
     if (((mask >> k) & 1) != static_cast<int>(f.done)) fail(what, in[k], (mask >> k) & 1, f.done);
-    if (f.done && !reference::same(s[k], f.s)) fail(what, in[k], s[k], f.s);
-    if (f.done && !reference::same(c[k], f.c)) fail(what, in[k], c[k], f.c);
+    if (f.done && !reference::same_value(s[k], f.s)) fail(what, in[k], s[k], f.s);
+    if (f.done && !reference::same_value(c[k], f.c)) fail(what, in[k], c[k], f.c);
   }
 }
 
@@ -69,19 +69,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const double want_s = reference::sin(x), want_c = reference::cos(x);
   const fourier_math::SinCos got = fourier_math::sincos(x);
-  if (!reference::same(got.sin, want_s)) fail("sin", x, got.sin, want_s);
-  if (!reference::same(got.cos, want_c)) fail("cos", x, got.cos, want_c);
+  if (!reference::same_value(got.sin, want_s)) fail("sin", x, got.sin, want_s);
+  if (!reference::same_value(got.cos, want_c)) fail("cos", x, got.cos, want_c);
   fourier_math::SinCos acc;
   const bool settled = fourier_math::sincos_accurate(x, &acc);
-  if (!reference::same(acc.sin, want_s)) fail("accurate sin", x, acc.sin, want_s);
-  if (!reference::same(acc.cos, want_c)) fail("accurate cos", x, acc.cos, want_c);
+  if (!reference::same_value(acc.sin, want_s)) fail("accurate sin", x, acc.sin, want_s);
+  if (!reference::same_value(acc.cos, want_c)) fail("accurate cos", x, acc.cos, want_c);
   if (!settled) fail("accurate path undecided", x, acc.sin, want_s);
   const Fast f = scalar_fast<ScalarOps>(x);
-  if (f.done && !reference::same(f.s, want_s)) fail("fast sin", x, f.s, want_s);
-  if (f.done && !reference::same(f.c, want_c)) fail("fast cos", x, f.c, want_c);
+  if (f.done && !reference::same_value(f.s, want_s)) fail("fast sin", x, f.s, want_s);
+  if (f.done && !reference::same_value(f.c, want_c)) fail("fast cos", x, f.c, want_c);
   const Fast ff = scalar_fast<scalar_fma::Ops>(x);
-  if (ff.done && !reference::same(ff.s, want_s)) fail("fused fast sin", x, ff.s, want_s);
-  if (ff.done && !reference::same(ff.c, want_c)) fail("fused fast cos", x, ff.c, want_c);
+  if (ff.done && !reference::same_value(ff.s, want_s)) fail("fused fast sin", x, ff.s, want_s);
+  if (ff.done && !reference::same_value(ff.c, want_c)) fail("fused fast cos", x, ff.c, want_c);
 
   constexpr int kMaxLanes = 16;  // doubles in the widest vector of any variant
   for (const fourier_analysis::VariantRow* row : fourier_analysis::variant_table()) {
