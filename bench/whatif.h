@@ -1,25 +1,37 @@
-// Experiments for the benchmarks, not part of the library: the analysis
-// template instantiated over other operation layers (src/math/simd_wide.h) or built
-// with other scheduling flags, to measure what a change would gain. Each has
-// the signature of the variants and is checked bit for bit against
-// analyse_scalar before it is timed.
+// Experiments for the benchmarks, not part of the library: the analysis over
+// other blockings (src/math/simd_wide.h) or with other code generation, to
+// measure what a change would gain. whatif_<isa>.cpp, built with the flags of
+// the library's variant of that instruction set, holds its experiments in
+// one table under the variants' signature. Each is checked bit for bit
+// against the scalar variant before it is timed (analysis_bench.cpp).
+//
+// Settled, so no longer built: other AVX2 blockings (two or four vectors,
+// two or one samples at a time) were no faster than the library's three
+// vectors and four samples; four SSE2 vectors became the library's own.
 #ifndef FOURIER_BENCH_WHATIF_H
 #define FOURIER_BENCH_WHATIF_H
 
-#include <cstdint>
+#include "analysis/variants.h"
 
-#define FOURIER_BENCH_WHATIF_DECL(name)                                               \
-  void name(const double* samples, std::int32_t sample_count, std::int32_t harmonic_limit, \
-            double* sines, double* cosines, double* amplitudes)
+namespace whatif {
 
-// W AVX2 vectors in lockstep (4 W harmonics), C samples at a time (the
-// library: W = 3, C = 4).
-FOURIER_BENCH_WHATIF_DECL(whatif_avx2_x2);     // W = 2, C = 4
-FOURIER_BENCH_WHATIF_DECL(whatif_avx2_x2_c2);  // W = 2, C = 2
-FOURIER_BENCH_WHATIF_DECL(whatif_avx2_x3_c2);  // W = 3, C = 2
-FOURIER_BENCH_WHATIF_DECL(whatif_avx2_x4_c1);  // W = 4, C = 1
-FOURIER_BENCH_WHATIF_DECL(whatif_avx2_sched);  // Avx2Ops, built with -fschedule-insns
-FOURIER_BENCH_WHATIF_DECL(whatif_sse2_x2);     // two SSE2 vectors in lockstep (4 harmonics)
-FOURIER_BENCH_WHATIF_DECL(whatif_sse2_x4);     // four (8 harmonics)
+struct Experiment {
+  const char* name;
+  fourier_analysis::Variant run;
+};
+
+// The experiments of one file, and the variant whose instructions they need.
+struct Table {
+  const char* needs;
+  const Experiment* first;
+  const Experiment* last;
+  const Experiment* begin() const { return first; }
+  const Experiment* end() const { return last; }
+};
+
+Table sse2();  // whatif_sse2.cpp
+Table avx2();  // whatif_avx2.cpp, built with -mavx2 -mfma
+
+}  // namespace whatif
 
 #endif  // FOURIER_BENCH_WHATIF_H

@@ -1,15 +1,27 @@
 // The SSE2 experiments of whatif.h.
 #include "analysis/analyse.h"
 #include "math/simd_sse2.h"
-#include "whatif.h"
 #include "math/simd_wide.h"
+#include "whatif.h"
 
-FOURIER_BENCH_WHATIF_DECL(whatif_sse2_x2) {
-  fourier_analysis::analyse_range<fourier_math::WideOps<fourier_math::Sse2Ops, 2>>(
-      samples, sample_count, 1, harmonic_limit, sines, cosines, amplitudes);
+namespace {
+
+using fourier_math::Sse2Ops;
+
+// Two vectors in lockstep (four harmonics) where the library runs four.
+void whatif_sse2_x2(const double* samples, std::int32_t sample_count, std::int32_t first_harmonic,
+                    std::int32_t harmonic_limit, double* sines, double* cosines,
+                    double* amplitudes) {
+  fourier_analysis::analyse_range<fourier_math::WideOps<Sse2Ops, 2>, Sse2Ops>(
+      samples, sample_count, first_harmonic, harmonic_limit, sines, cosines, amplitudes);
 }
 
-FOURIER_BENCH_WHATIF_DECL(whatif_sse2_x4) {
-  fourier_analysis::analyse_range<fourier_math::WideOps<fourier_math::Sse2Ops, 4>>(
-      samples, sample_count, 1, harmonic_limit, sines, cosines, amplitudes);
+const whatif::Experiment kExperiments[] = {
+    {"sse2_x2", whatif_sse2_x2},
+};
+
+}  // namespace
+
+whatif::Table whatif::sse2() {
+  return {"sse2", kExperiments, kExperiments + sizeof kExperiments / sizeof kExperiments[0]};
 }

@@ -32,6 +32,7 @@
 
 #include "distributions.h"
 #include "fast_path_trace.h"
+#include "fixtures.h"
 #include "math/sincos.h"
 #include "reference.h"
 #include "scalar_fma_ops.h"
@@ -87,12 +88,7 @@ void run_chunks(std::int64_t chunks, unsigned threads, Work work) {
   for (std::thread& th : pool) th.join();
 }
 
-struct Tally {
-  std::int64_t inputs = 0;
-  std::int64_t accurate = 0;  // inputs the fast path passed to the accurate path
-  std::int64_t accurate_fused = 0;  // the same, with fused multiply-adds
-  std::int64_t mismatches = 0;
-};
+using fixtures::Tally;
 
 TEST(Soak, KernelMatchesMpfr) {
   const std::int64_t count = env_count("FOURIER_SOAK_INPUTS", 1000000000);
@@ -151,20 +147,11 @@ TEST(Soak, KernelMatchesMpfr) {
   };
   for (int d = 0; d < kDistributionCount; ++d) {
     Tally sum;
-    for (unsigned t = 0; t < threads; ++t) {
-      const Tally& x = tallies[t * kDistributionCount + d];
-      sum.inputs += x.inputs;
-      sum.accurate += x.accurate;
-      sum.accurate_fused += x.accurate_fused;
-      sum.mismatches += x.mismatches;
-    }
+    for (unsigned t = 0; t < threads; ++t) sum += tallies[t * kDistributionCount + d];
     std::printf("%-20s %13" PRId64 " %10" PRId64 " %8.4f%% %10" PRId64 " %8.4f%% %10" PRId64 "\n",
                 kDistributions[d].name, sum.inputs, sum.accurate, percent(sum.accurate, sum.inputs),
                 sum.accurate_fused, percent(sum.accurate_fused, sum.inputs), sum.mismatches);
-    all.inputs += sum.inputs;
-    all.accurate += sum.accurate;
-    all.accurate_fused += sum.accurate_fused;
-    all.mismatches += sum.mismatches;
+    all += sum;
   }
   std::printf("%-20s %13" PRId64 " %10" PRId64 " %8.4f%% %10" PRId64 " %8.4f%% %10" PRId64 "\n", "all",
               all.inputs, all.accurate, percent(all.accurate, all.inputs), all.accurate_fused,

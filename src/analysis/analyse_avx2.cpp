@@ -4,22 +4,30 @@
 #include "analysis/variants.h"
 #include "math/simd_avx2.h"
 #include "math/simd_wide.h"
+#include "math/sincos.h"
 
 namespace fourier_analysis {
 
 namespace {
+
+using Ops = fourier_math::Avx2Ops;
 // Three vectors in lockstep: one evaluation of the kernel is bound by its
 // latency, several side by side by the core's throughput. Measured against
 // one vector at a time (four samples each): about 1.05 times as fast on
 // x86-64 and 1.1 times on 32-bit x86, despite the spills; other blockings
 // (bench/whatif.h) were no faster.
-using Blocks = fourier_math::WideOps<fourier_math::Avx2Ops, 3>;
-}  // namespace
+using Blocks = fourier_math::WideOps<Ops, 3>;
 
 void analyse_avx2(const double* samples, std::int32_t sample_count, std::int32_t first_harmonic,
                   std::int32_t harmonic_limit, double* sines, double* cosines, double* amplitudes) {
-  analyse_range<Blocks, fourier_math::Avx2Ops>(samples, sample_count, first_harmonic,
-                                               harmonic_limit, sines, cosines, amplitudes);
+  analyse_range<Blocks, Ops>(samples, sample_count, first_harmonic, harmonic_limit, sines, cosines,
+                             amplitudes);
 }
+
+}  // namespace
+
+extern const VariantRow kAvx2Variant = {"avx2", analyse_avx2, cpu_has_avx2_fma,
+                                        fourier_math::sincos_fast_arrays<Ops>, Ops::kLanes,
+                                        Ops::kHasFma};
 
 }  // namespace fourier_analysis

@@ -3,9 +3,10 @@
 # case, bit for bit.
 #   cmake -DNATIVE=print_cases [-DNATIVE_ARGS=...] -DTARGET=printer [-DARGS=print]
 #         [-DEMULATOR=wine] -DOUTPUT_DIR=dir [-DNAME=win32] [-DLARGE=avx2] -P this
-# With LARGE, the target's printer also runs as `printer variants`, and the
-# variant fourier() chose must be sse2 below the dispatch size and LARGE from
-# it on (cases just_below_dispatch, at_dispatch, mixed_nans_small and _large).
+# With LARGE, the target's printer also runs as `printer variants`: the
+# variant fourier() chose must be LARGE for the calls of 2^11 terms and more
+# (cases at_dispatch and mixed_nans_large), and with LARGE=sse2 sse2 for
+# every call (the CPU runs nothing else).
 foreach(var NATIVE TARGET OUTPUT_DIR)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "${var} not set")
@@ -32,13 +33,17 @@ if(DEFINED LARGE)
     message(FATAL_ERROR "${NAME} printer, variants: ${variants_status}")
   endif()
   message(STATUS "variants chosen on ${NAME}:\n${chosen}")
-  foreach(expected just_below_dispatch=sse2 mixed_nans_small=sse2 at_dispatch=${LARGE}
-                   mixed_nans_large=${LARGE})
+  foreach(expected at_dispatch=${LARGE} mixed_nans_large=${LARGE})
     string(REPLACE "=" " " line "${expected}")
     if(NOT chosen MATCHES "(^|\n)${line}\n")
       message(FATAL_ERROR "${NAME}: expected the variant ${line}")
     endif()
   endforeach()
+  string(REGEX MATCHALL " [a-z0-9_]+\n" variants "${chosen}")
+  list(REMOVE_DUPLICATES variants)
+  if(LARGE STREQUAL "sse2" AND NOT variants STREQUAL " sse2\n")
+    message(FATAL_ERROR "${NAME}: a variant other than sse2 ran:\n${chosen}")
+  endif()
 endif()
 
 file(STRINGS ${native_file} native)

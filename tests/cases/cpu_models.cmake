@@ -2,8 +2,9 @@
 #   fourier_cpu_model_tests(PREFIX p NATIVE printer EMULATOR qemu... [-L dir]
 #                           MODELS model=variant... TESTS list_var)
 # adds one test per model: print_cases under `EMULATOR -cpu model` prints the
-# native printer's text bit for bit, and fourier() chooses sse2 below the
-# dispatch size and the model's variant from it on. The test names go to
+# native printer's text bit for bit, and fourier() chooses the model's
+# variant for calls of 2^11 terms and more, and sse2 for every call where
+# that is the model's variant. The test names go to
 # list_var.
 set(FOURIER_CASES_DIR ${CMAKE_CURRENT_LIST_DIR})
 

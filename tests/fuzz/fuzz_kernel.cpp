@@ -6,23 +6,18 @@
 //    own error bound;
 //  - the scalar fast path, plain and with fused multiply-adds, where it
 //    reports a lane final, has those values;
-//  - every SSE2 lane gives the plain scalar fast path's mask bit and bits for
-//    its own input, and every AVX2 lane the fused one's, x sitting in each
-//    lane in turn.
+//  - every lane of every variant's fast path that this CPU runs gives the
+//    mask bit and bits of the scalar fast path in the same arithmetic (plain
+//    or fused) for its own input, x sitting in each lane in turn.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
+#include "analysis/variants.h"
 #include "math/simd_scalar.h"
 #include "math/sincos.h"
 #include "reference.h"
 #include "scalar_fma_ops.h"
-
-#if defined(__i386__) || defined(__x86_64__)
-#include "avx2_lanes.h"
-#include "math/simd_sse2.h"
-#define FOURIER_FUZZ_X86 1
-#endif
 
 namespace {
 
@@ -88,23 +83,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (ff.done && !reference::same_value(ff.s, want_s)) fail("fused fast sin", x, ff.s, want_s);
   if (ff.done && !reference::same_value(ff.c, want_c)) fail("fused fast cos", x, ff.c, want_c);
 
-#if defined(FOURIER_FUZZ_X86)
-  for (int rot = 0; rot < 4; ++rot) {
-    double lanes[4], s[4], c[4];
-    for (int k = 0; k < 4; ++k) lanes[k] = in[(k + rot) % 4];
-    {
-      using Ops = fourier_math::Sse2Ops;
-      Ops::V vs, vc;
-      const int mask = fourier_math::sincos_fast<Ops>(Ops::load(lanes), &vs, &vc);
-      Ops::store(s, vs);
-      Ops::store(c, vc);
-      check_lanes<ScalarOps>("sse2 lane", lanes, 2, mask, s, c);
-    }
-    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) {
-      const int mask = avx2_lanes::sincos_fast_avx2(lanes, s, c);
-      check_lanes<scalar_fma::Ops>("avx2 lane", lanes, 4, mask, s, c);
+  constexpr int kMaxLanes = 16;  // doubles in the widest vector of any variant
+  for (const fourier_analysis::VariantRow* row : fourier_analysis::variant_table()) {
+    if (!fourier_analysis::runs_here(*row)) continue;
+    if (row->lanes > kMaxLanes) fail(row->name, x, row->lanes, kMaxLanes);
+    for (int rot = 0; rot < 4; ++rot) {
+      double lanes[kMaxLanes], s[kMaxLanes], c[kMaxLanes];
+      for (int k = 0; k < row->lanes; ++k) lanes[k] = in[(k + rot) % 4];
+      const int mask = row->fast_path(lanes, s, c);
+      if (row->fused)
+        check_lanes<scalar_fma::Ops>(row->name, lanes, row->lanes, mask, s, c);
+      else
+        check_lanes<ScalarOps>(row->name, lanes, row->lanes, mask, s, c);
     }
   }
-#endif
   return 0;
 }
