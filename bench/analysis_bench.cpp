@@ -75,13 +75,15 @@ const Impl kImpls[] = {
 #endif
     {"analysis", "fourier", run_fourier, true, false},
 #if defined(FOURIER_BENCH_WHATIF)
+    {"whatif", "sse2_before", whatif_sse2_before, true, false},
+    {"whatif", "sse2_x1", whatif_sse2_x1, true, false},
     {"whatif", "sse2_x2", whatif_sse2_x2, true, false},
     {"whatif", "sse2_x4", whatif_sse2_x4, true, false},
-    {"whatif", "avx2_sched", whatif_avx2_sched, true, true},
+    {"whatif", "avx2_before", whatif_avx2_before, true, true},
+    {"whatif", "avx2_x1", whatif_avx2_x1, true, true},
     {"whatif", "avx2_x2", whatif_avx2_x2, true, true},
-    {"whatif", "avx2_x2_c2", whatif_avx2_x2_c2, true, true},
-    {"whatif", "avx2_x3_c2", whatif_avx2_x3_c2, true, true},
-    {"whatif", "avx2_x4_c1", whatif_avx2_x4_c1, true, true},
+    {"whatif", "avx2_x3", whatif_avx2_x3, true, true},
+    {"whatif", "avx2_sched", whatif_avx2_sched, true, true},
 #endif
 };
 

@@ -1,8 +1,8 @@
 // Runs one variant of the analysis on one shape, for profilers:
 //   analysis_once VARIANT N L [CALLS]
 // VARIANT is scalar, sse2, avx2 or fourier, or one of the experiments of
-// whatif.h (sse2_x2, sse2_x4, avx2_sched, avx2_x2, avx2_x2_c2, avx2_x3_c2,
-// avx2_x4_c1). Also prints how many terms the plain fast path leaves to the
+// whatif.h (sse2_before, sse2_x1, sse2_x2, sse2_x4, avx2_before, avx2_x1,
+// avx2_x2, avx2_x3, avx2_sched). Also prints how many terms the plain fast path leaves to the
 // accurate path (the scalar and SSE2 variants fail the same lanes; the fused
 // AVX2 arithmetic about as many), counted with the scalar fast path outside
 // the profiled calls.
@@ -58,13 +58,15 @@ int main(int argc, char** argv) {
 #endif
   if (!std::strcmp(argv[1], "fourier")) run = run_fourier;
 #if defined(FOURIER_BENCH_WHATIF)
+  if (!std::strcmp(argv[1], "sse2_before")) run = whatif_sse2_before;
+  if (!std::strcmp(argv[1], "sse2_x1")) run = whatif_sse2_x1;
   if (!std::strcmp(argv[1], "sse2_x2")) run = whatif_sse2_x2;
   if (!std::strcmp(argv[1], "sse2_x4")) run = whatif_sse2_x4;
-  if (!std::strcmp(argv[1], "avx2_sched")) run = whatif_avx2_sched;
+  if (!std::strcmp(argv[1], "avx2_before")) run = whatif_avx2_before;
+  if (!std::strcmp(argv[1], "avx2_x1")) run = whatif_avx2_x1;
   if (!std::strcmp(argv[1], "avx2_x2")) run = whatif_avx2_x2;
-  if (!std::strcmp(argv[1], "avx2_x2_c2")) run = whatif_avx2_x2_c2;
-  if (!std::strcmp(argv[1], "avx2_x3_c2")) run = whatif_avx2_x3_c2;
-  if (!std::strcmp(argv[1], "avx2_x4_c1")) run = whatif_avx2_x4_c1;
+  if (!std::strcmp(argv[1], "avx2_x3")) run = whatif_avx2_x3;
+  if (!std::strcmp(argv[1], "avx2_sched")) run = whatif_avx2_sched;
 #endif
   if (!run) {
     std::fprintf(stderr, "unknown variant %s\n", argv[1]);
