@@ -27,7 +27,15 @@
 
 namespace {
 
-using fourier_analysis::Variant;
+// Harmonics 1 ... limit - 1.
+using Analysis = void (*)(const double* samples, std::int32_t n, std::int32_t limit, double* s,
+                          double* c, double* a);
+
+template <fourier_analysis::Variant kVariant>
+void whole(const double* samples, std::int32_t n, std::int32_t limit, double* s, double* c,
+           double* a) {
+  kVariant(samples, n, 1, limit, s, c, a);
+}
 
 struct Shape {
   std::int32_t n, limit;
@@ -58,7 +66,7 @@ void run_fourier(const double* samples, std::int32_t n, std::int32_t limit, doub
 struct Impl {
   const char* group;  // "analysis", or "whatif" for the experiments of whatif.h
   const char* name;
-  Variant run;
+  Analysis run;
   bool exact;  // must give analyse_scalar's bits
   bool needs_avx2;
 };
@@ -68,10 +76,10 @@ const Impl kImpls[] = {
 #if defined(FOURIER_BENCH_LIBMVEC)
     {"analysis", "libmvec", libmvec_analysis, false, true},
 #endif
-    {"analysis", "scalar", fourier_analysis::analyse_scalar, true, false},
+    {"analysis", "scalar", whole<fourier_analysis::analyse_scalar>, true, false},
 #if defined(FOURIER_HAVE_X86_VARIANTS)
-    {"analysis", "sse2", fourier_analysis::analyse_sse2, true, false},
-    {"analysis", "avx2", fourier_analysis::analyse_avx2, true, true},
+    {"analysis", "sse2", whole<fourier_analysis::analyse_sse2>, true, false},
+    {"analysis", "avx2", whole<fourier_analysis::analyse_avx2>, true, true},
 #endif
     {"analysis", "fourier", run_fourier, true, false},
 #if defined(FOURIER_BENCH_WHATIF)
@@ -94,12 +102,14 @@ const Outputs& exact_outputs(const Shape& shape, const std::vector<double>& samp
   auto it = cache.find(key);
   if (it == cache.end()) {
     Outputs out(shape.limit);
-    fourier_analysis::analyse_scalar(samples.data(), shape.n, shape.limit, out.sines.data(),
+    fourier_analysis::analyse_scalar(samples.data(), shape.n, 1, shape.limit, out.sines.data(),
                                      out.cosines.data(), out.amplitudes.data());
     it = cache.emplace(key, std::move(out)).first;
   }
   return it->second;
 }
+
+std::int64_t terms(const Shape& shape) { return std::int64_t{shape.n} * (shape.limit - 1); }
 
 double differing_share(const Outputs& got, const Outputs& want, std::int32_t limit) {
   std::size_t differ = 0;
@@ -129,28 +139,28 @@ void run_analysis(benchmark::State& state, Impl impl, Shape shape) {
     benchmark::DoNotOptimize(out.sines.data());
     benchmark::ClobberMemory();
   }
-  const double terms = static_cast<double>(shape.n) * (shape.limit - 1);
-  state.counters["terms"] = terms;
+  const double count = static_cast<double>(terms(shape));
+  state.counters["terms"] = count;
   // Seconds per term scaled to nanoseconds.
   state.counters["ns_per_term"] = benchmark::Counter(
-      terms * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+      count * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.counters["differing_outputs"] = differ;
   if (impl.run == run_fourier)
     state.SetLabel(fourier_analysis::variant_name(
-        fourier_analysis::choose_variant(shape.n, shape.limit)));
+        fourier_analysis::choose_variant(terms(shape))));
 }
 
 // What fourier() pays to choose its variant for a call of this many terms:
 // nothing below the dispatch threshold, CPUID and XGETBV above it.
 void run_dispatch(benchmark::State& state, Shape shape) {
   for (auto _ : state) {
-    fourier_analysis::Variant v = fourier_analysis::choose_variant(shape.n, shape.limit);
+    fourier_analysis::Variant v = fourier_analysis::choose_variant(terms(shape));
     benchmark::DoNotOptimize(v);
   }
   state.counters["ns_per_call"] = benchmark::Counter(
       1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.SetLabel(fourier_analysis::variant_name(
-      fourier_analysis::choose_variant(shape.n, shape.limit)));
+      fourier_analysis::choose_variant(terms(shape))));
 }
 
 }  // namespace

@@ -23,6 +23,16 @@
 
 namespace {
 
+// Harmonics 1 ... limit - 1.
+using Analysis = void (*)(const double* samples, std::int32_t n, std::int32_t limit, double* s,
+                          double* c, double* a);
+
+template <fourier_analysis::Variant kVariant>
+void whole(const double* samples, std::int32_t n, std::int32_t limit, double* s, double* c,
+           double* a) {
+  kVariant(samples, n, 1, limit, s, c, a);
+}
+
 void run_fourier(const double* samples, std::int32_t n, std::int32_t limit, double* s, double* c,
                  double* a) {
   fourier(samples, s, c, a, nullptr, n, limit);
@@ -50,11 +60,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s VARIANT N L [CALLS]\n", argv[0]);
     return 2;
   }
-  fourier_analysis::Variant run = nullptr;
-  if (!std::strcmp(argv[1], "scalar")) run = fourier_analysis::analyse_scalar;
+  Analysis run = nullptr;
+  if (!std::strcmp(argv[1], "scalar")) run = whole<fourier_analysis::analyse_scalar>;
 #if defined(FOURIER_HAVE_X86_VARIANTS)
-  if (!std::strcmp(argv[1], "sse2")) run = fourier_analysis::analyse_sse2;
-  if (!std::strcmp(argv[1], "avx2")) run = fourier_analysis::analyse_avx2;
+  if (!std::strcmp(argv[1], "sse2")) run = whole<fourier_analysis::analyse_sse2>;
+  if (!std::strcmp(argv[1], "avx2")) run = whole<fourier_analysis::analyse_avx2>;
 #endif
   if (!std::strcmp(argv[1], "fourier")) run = run_fourier;
 #if defined(FOURIER_BENCH_WHATIF)

@@ -32,6 +32,7 @@ install(TARGETS fourier fourier_static EXPORT fourierTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(FILES include/fourier.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(EXPORT fourierTargets NAMESPACE fourier:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/fourier)
 configure_package_config_file(cmake/fourierConfig.cmake.in
   ${PROJECT_BINARY_DIR}/fourierConfig.cmake

@@ -53,6 +53,23 @@
  *
  * On 32-bit Windows it is exported as the bare name "fourier" (ordinal 1)
  * with the stdcall convention (the callee pops 28 bytes of arguments).
+ *
+ * int32_t fourier_range(samples, sines, cosines, amplitudes, sample_count,
+ *                       first_harmonic, harmonic_limit)
+ *
+ * The same analysis for harmonics start ... harmonic_limit - 1 only, with
+ * start = max(first_harmonic, 1), so that parts of one analysis can run on
+ * several threads. The arrays are harmonic-indexed as for fourier (each
+ * holds harmonic_limit doubles) and nothing outside [start, harmonic_limit)
+ * is read or written. Each harmonic is computed on its own: its bits are
+ * those fourier writes, whatever the split, and
+ * fourier_range(s, a, b, c, n, 1, L) is fourier(s, a, b, c, r, n, L) in
+ * result and in every bit written. Result: max(start, harmonic_limit), one
+ * past the last index written, or start when there is nothing to compute
+ * (first_harmonic >= harmonic_limit or harmonic_limit <= 1); then no array
+ * is touched and samples is not read. Native libraries only: the Windows
+ * DLLs export fourier alone, and this declaration is hidden from Windows
+ * compilers.
  */
 #ifndef FOURIER_H
 #define FOURIER_H
@@ -84,6 +101,12 @@ extern "C" {
 FOURIER_API int32_t FOURIER_CALL fourier(const double* samples, double* sines, double* cosines,
                                          double* amplitudes, void* reserved, int32_t sample_count,
                                          int32_t harmonic_limit);
+
+#if !defined(_WIN32)
+FOURIER_API int32_t fourier_range(const double* samples, double* sines, double* cosines,
+                                  double* amplitudes, int32_t sample_count, int32_t first_harmonic,
+                                  int32_t harmonic_limit);
+#endif
 
 #ifdef __cplusplus
 }

@@ -24,6 +24,9 @@ const double kInf = std::numeric_limits<double>::infinity();
 // Output arrays of a given length plus slack, filled with the canary.
 struct Outputs {
   explicit Outputs(std::size_t n) : sines(n + 4, kCanary), cosines(n + 4, kCanary), amplitudes(n + 4, kCanary) {}
+  const std::vector<double>& array(int k) const {
+    return k == 0 ? sines : k == 1 ? cosines : amplitudes;
+  }
   std::vector<double> sines, cosines, amplitudes;
 };
 
@@ -205,7 +208,103 @@ TEST(Analysis, LargeCallMatchesReference) {
   for (double& s : samples) s = std::uniform_real_distribution<double>(-1e3, 1e3)(g);
   expect_matches_reference(samples, 19, "large");
   std::printf("fourier() uses the %s variant for (4099, 19)\n",
-              fourier_analysis::variant_name(fourier_analysis::choose_variant(4099, 19)));
+              fourier_analysis::variant_name(fourier_analysis::choose_variant(4099 * 18)));
+}
+
+// fourier_range and every variant's first-harmonic argument: a range gives
+// exactly the bits of the whole run in its slots and leaves every other slot
+// as the caller left it, whether it starts or ends inside a vector block
+// (the AVX2 variant takes 12 harmonics at a time, then 4; SSE2 8, then 2),
+// at the last harmonic, or around harmonic 5218, where the kernel's range
+// checks come back.
+TEST(Range, SplitsGiveTheBitsOfTheWholeRun) {
+  struct Shape {
+    std::int32_t n, first_checked, limit;
+  };
+  const Shape shapes[] = {{1, 1, 5}, {7, 1, 30}, {37, 1, 53}, {5, 5190, 5240}};
+  std::mt19937_64 g(5);
+  for (const Shape& shape : shapes) {
+    std::vector<double> samples(static_cast<std::size_t>(shape.n));
+    for (double& x : samples) x = std::uniform_real_distribution<double>(-2, 2)(g);
+    Outputs whole(static_cast<std::size_t>(shape.limit));
+    ASSERT_EQ(fourier(samples.data(), whole.sines.data(), whole.cosines.data(),
+                      whole.amplitudes.data(), nullptr, shape.n, shape.limit),
+              shape.limit);
+    const std::string what = "n " + std::to_string(shape.n) + ", limit " +
+                             std::to_string(shape.limit);
+    // Slots [first, limit) of got hold whole's bits, every other slot the canary.
+    auto expect_range = [&](const Outputs& got, std::int32_t first, std::int32_t limit,
+                            const std::string& where) {
+      int shown = 0;
+      for (std::size_t i = 0; i < got.sines.size(); ++i) {
+        const bool written = static_cast<std::int32_t>(i) >= first &&
+                             static_cast<std::int32_t>(i) < limit;
+        for (int k = 0; k < 3; ++k) {
+          const double want = written ? whole.array(k)[i] : kCanary;
+          if (!reference::same(got.array(k)[i], want) && shown++ < 3)
+            ADD_FAILURE() << where << ", slot " << i << " of array " << k << ": "
+                          << reference::hex(got.array(k)[i]) << " want " << reference::hex(want);
+        }
+      }
+    };
+    for (const NamedVariant& v : variants()) {
+      for (std::int32_t split = shape.first_checked; split <= shape.limit; ++split) {
+        // [first_checked, split) and [split, limit), each on its own.
+        const std::string where = what + ", " + v.name + ", split at " + std::to_string(split);
+        Outputs got(static_cast<std::size_t>(shape.limit));
+        if (shape.first_checked < split)
+          v.entry(samples.data(), shape.n, shape.first_checked, split, got.sines.data(),
+                  got.cosines.data(), got.amplitudes.data());
+        if (split < shape.limit)
+          v.entry(samples.data(), shape.n, split, shape.limit, got.sines.data(),
+                  got.cosines.data(), got.amplitudes.data());
+        expect_range(got, shape.first_checked, shape.limit, where);
+        // Harmonic `split` alone.
+        if (split < shape.limit) {
+          Outputs one(static_cast<std::size_t>(shape.limit));
+          v.entry(samples.data(), shape.n, split, split + 1, one.sines.data(), one.cosines.data(),
+                  one.amplitudes.data());
+          expect_range(one, split, split + 1, where + ", alone");
+        }
+      }
+    }
+  }
+}
+
+// fourier_range's result and range for every kind of argument; the cases
+// that compute nothing are also run on fenced memory (guard_test).
+TEST(Range, ResultAndSlotsForEveryArgument) {
+  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  struct Case {
+    std::int32_t first, limit;
+    std::int32_t result;    // max(max(first, 1), limit)
+    std::int32_t from, to;  // the slots written: [from, to)
+  };
+  const Case cases[] = {
+      {1, 9, 9, 1, 9},       {0, 9, 9, 1, 9},    {-5, 9, 9, 1, 9},   {kMin, 9, 9, 1, 9},
+      {4, 9, 9, 4, 9},       {8, 9, 9, 8, 9},    {1, 2, 2, 1, 2},    {9, 9, 9, 9, 9},
+      {12, 9, 12, 12, 12},   {kMax, 9, kMax, 0, 0}, {1, 1, 1, 1, 1}, {0, 1, 1, 1, 1},
+      {1, 0, 1, 1, 1},       {-3, -7, 1, 1, 1},  {5, kMin, 5, 5, 5}, {kMin, kMin, 1, 1, 1},
+  };
+  const std::vector<double> samples = {0.5, -1.25, 3.0, 0.0, 2.0};
+  Outputs whole(9);
+  fourier(samples.data(), whole.sines.data(), whole.cosines.data(), whole.amplitudes.data(),
+          nullptr, 5, 9);
+  for (const Case& c : cases) {
+    Outputs got(9);
+    EXPECT_EQ(fourier_range(samples.data(), got.sines.data(), got.cosines.data(),
+                            got.amplitudes.data(), 5, c.first, c.limit),
+              c.result)
+        << "first " << c.first << ", limit " << c.limit;
+    for (std::size_t i = 0; i < got.sines.size(); ++i) {
+      const bool written = static_cast<std::int32_t>(i) >= c.from &&
+                           static_cast<std::int32_t>(i) < c.to;
+      for (int k = 0; k < 3; ++k)
+        EXPECT_TRUE(reference::same(got.array(k)[i], written ? whole.array(k)[i] : kCanary))
+            << "first " << c.first << ", limit " << c.limit << ", slot " << i;
+    }
+  }
 }
 
 TEST(Analysis, ThreadsAgreeWithSerialRun) {

@@ -1,4 +1,5 @@
-# Fails unless LIBRARY imports no libm function and exports only fourier.
+# Fails unless LIBRARY imports no libm function and exports exactly fourier
+# and fourier_range.
 execute_process(COMMAND ${NM} -D --undefined-only ${LIBRARY} OUTPUT_VARIABLE imports RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "nm failed on ${LIBRARY}")
@@ -7,10 +8,14 @@ if(imports MATCHES "[ \t](sin|cos|sincos|sqrt|tan|atan2?|exp|log|pow)[f]?(@|\n)"
   message(FATAL_ERROR "${LIBRARY} imports a mathematics function:\n${imports}")
 endif()
 execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY} OUTPUT_VARIABLE exports)
-string(REGEX MATCHALL "[ \t][TDBRW] [^\n]+" defined "${exports}")
+string(REGEX MATCHALL "[ \t][TDBRWi] [^\n]+" defined "${exports}")
+set(names)
 foreach(symbol IN LISTS defined)
-  if(NOT symbol MATCHES " fourier(@|$)")
-    message(FATAL_ERROR "${LIBRARY} exports more than fourier:\n${exports}")
-  endif()
+  string(REGEX REPLACE "^[ \t][TDBRWi] ([^@]+).*$" "\\1" name "${symbol}")
+  list(APPEND names ${name})
 endforeach()
+list(SORT names)
+if(NOT names STREQUAL "fourier;fourier_range")
+  message(FATAL_ERROR "${LIBRARY} must export fourier and fourier_range alone:\n${exports}")
+endif()
 message(STATUS "imports:\n${imports}\nexports:\n${exports}")

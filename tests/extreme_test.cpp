@@ -97,7 +97,7 @@ TEST(ExtremeSizes, MillionsOfHarmonicsOfTwoSamples) {
   constexpr std::int32_t kLimit = (1 << 20) + 7;
   const double samples[] = {0.75, -1.0 / 3};
   Outputs first(kLimit);
-  fourier_analysis::analyse_scalar(samples, 2, kLimit, first.sines.data(), first.cosines.data(),
+  fourier_analysis::analyse_scalar(samples, 2, 1, kLimit, first.sines.data(), first.cosines.data(),
                                    first.amplitudes.data());
   int checked = 0;
   for (std::int32_t i = 1; i < kLimit; i += (i > kLimit - 100 ? 1 : 1021), ++checked) {

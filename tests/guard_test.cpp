@@ -6,6 +6,7 @@
 // which fails the test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -36,21 +37,23 @@ enum class Fit {
 
 const char* name(Fit f) { return f == Fit::kFront ? "front" : "back"; }
 
-// An output array of `limit` doubles; what of it is accessible holds the
-// canary.
+// An output array for harmonics first ... limit - 1: with Fit::kFront slot
+// first opens the accessible range, with Fit::kBack slot limit - 1 closes it.
+// What of it is accessible holds the canary.
 struct FencedOutput {
-  FencedOutput(std::int32_t limit, Fit fit)
-      : region(sizeof(double) * static_cast<std::size_t>(limit)) {
+  FencedOutput(std::int32_t first, std::int32_t limit, Fit fit)
+      : region(sizeof(double) * static_cast<std::size_t>(limit - first)) {
     for (double* p = region.begin(); p != region.end(); ++p) *p = kCanary;
-    array = fit == Fit::kFront ? region.begin() - 1 : region.end() - limit;
+    array = fit == Fit::kFront ? region.begin() - first : region.end() - limit;
   }
-  // Harmonics 1 ... limit - 1 equal want; every other accessible double still
-  // holds the canary.
-  void expect(const std::vector<double>& want, std::int32_t limit, const std::string& what) const {
+  // Harmonics first ... limit - 1 equal want; every other accessible double
+  // still holds the canary.
+  void expect(const std::vector<double>& want, std::int32_t first, std::int32_t limit,
+              const std::string& what) const {
     int shown = 0;
     for (double* p = region.begin(); p != region.end(); ++p) {
       const std::ptrdiff_t i = p - array;
-      const bool written = i >= 1 && i < limit;
+      const bool written = i >= first && i < limit;
       const double expected = written ? want[static_cast<std::size_t>(i)] : kCanary;
       if (!reference::same(*p, expected) && shown++ < 3)
         ADD_FAILURE() << what << ", index " << i << ": " << reference::hex(*p) << " want "
@@ -80,20 +83,22 @@ struct Expected {
       : sines(static_cast<std::size_t>(limit), kCanary),
         cosines(sines),
         amplitudes(sines) {
-    fourier_analysis::analyse_scalar(samples, n, limit, sines.data(), cosines.data(),
+    fourier_analysis::analyse_scalar(samples, n, 1, limit, sines.data(), cosines.data(),
                                      amplitudes.data());
   }
   std::vector<double> sines, cosines, amplitudes;
 };
 
-void run_fenced(const NamedVariant& v, const double* samples, std::int32_t n,
+// Harmonics first ... limit - 1 of v into fenced outputs.
+void run_fenced(const NamedVariant& v, const double* samples, std::int32_t n, std::int32_t first,
                 std::int32_t limit, Fit out_fit, const Expected& want, const std::string& what) {
-  FencedOutput s(limit, out_fit), c(limit, out_fit), a(limit, out_fit);
-  v.run(samples, n, limit, s.array, c.array, a.array);
-  const std::string where = what + ", " + v.name + ", outputs " + name(out_fit);
-  s.expect(want.sines, limit, where + ", sines");
-  c.expect(want.cosines, limit, where + ", cosines");
-  a.expect(want.amplitudes, limit, where + ", amplitudes");
+  FencedOutput s(first, limit, out_fit), c(first, limit, out_fit), a(first, limit, out_fit);
+  v.entry(samples, n, first, limit, s.array, c.array, a.array);
+  const std::string where = what + ", " + v.name + ", first " + std::to_string(first) +
+                            ", outputs " + name(out_fit);
+  s.expect(want.sines, first, limit, where + ", sines");
+  c.expect(want.cosines, first, limit, where + ", cosines");
+  a.expect(want.amplitudes, first, limit, where + ", amplitudes");
 }
 
 // Limits around every lane count and page size (512 doubles a page).
@@ -111,7 +116,7 @@ TEST(GuardPages, ArraysFencedOnEverySide) {
         const FencedSamples samples(values, sample_fit);
         for (const Fit out_fit : {Fit::kFront, Fit::kBack}) {
           for (const NamedVariant& v : variants()) {
-            run_fenced(v, samples.data, n, limit, out_fit, want,
+            run_fenced(v, samples.data, n, 1, limit, out_fit, want,
                        "n " + std::to_string(n) + ", limit " + std::to_string(limit) +
                            ", samples " + name(sample_fit));
           }
@@ -129,10 +134,59 @@ TEST(GuardPages, SamplesUntouchedWhenCountNotPositive) {
       const Expected want(nullptr, n, limit);
       for (const Fit out_fit : {Fit::kFront, Fit::kBack}) {
         for (const NamedVariant& v : variants()) {
-          run_fenced(v, nothing.begin(), n, limit, out_fit, want,
+          run_fenced(v, nothing.begin(), n, 1, limit, out_fit, want,
                      "n " + std::to_string(n) + ", limit " + std::to_string(limit));
         }
       }
+    }
+  }
+}
+
+// Ranges that start inside a vector block (AVX2: 12 harmonics, then 4;
+// SSE2: 8, then 2) or at the last harmonic, with only their own slots
+// accessible.
+TEST(GuardPages, RangesFencedToTheirOwnSlots) {
+  std::mt19937_64 g(12);
+  for (const std::int32_t n : {1, 5, 64}) {
+    std::vector<double> values(static_cast<std::size_t>(n));
+    for (double& x : values) x = std::uniform_real_distribution<double>(-4, 4)(g);
+    const FencedSamples samples(values, Fit::kBack);
+    for (const std::int32_t limit : {3, 10, 17, 30, 515}) {
+      if (std::int64_t{n} * limit > 4000) continue;
+      const Expected want(values.data(), n, limit);
+      for (const std::int32_t first : {2, 3, 5, 9, 12, 13, 14, 16, 22, 503, limit - 1}) {
+        if (first >= limit) continue;
+        for (const Fit out_fit : {Fit::kFront, Fit::kBack}) {
+          for (const NamedVariant& v : variants()) {
+            run_fenced(v, samples.data, n, first, limit, out_fit, want,
+                       "n " + std::to_string(n) + ", limit " + std::to_string(limit));
+          }
+        }
+      }
+    }
+  }
+}
+
+// fourier_range with nothing to compute (first >= limit, or limit <= 1)
+// touches nothing: every array lies in inaccessible pages at every index an
+// int32_t can name, and the samples too.
+TEST(GuardPages, EmptyRangeTouchesNothing) {
+  constexpr std::size_t kIndices = std::size_t{1} << 31;  // 0 ... INT32_MAX
+  const Region samples(0, sizeof(double) * kIndices), sines(0, sizeof(double) * kIndices),
+      cosines(0, sizeof(double) * kIndices), amplitudes(0, sizeof(double) * kIndices);
+  struct Case {
+    std::int32_t first, limit;
+  };
+  const Case cases[] = {{1, 1},    {0, 1},   {1, 0},       {kMin, kMin}, {-3, -7},
+                        {5, 5},    {6, 5},   {kMax, 2},    {kMax, kMax}, {5, kMin},
+                        {511, 30}, {1, kMin}, {kMax - 1, kMax - 1}};
+  for (const Case& c : cases) {
+    for (const std::int32_t n : {5, 1, 0, -3, kMax, kMin}) {
+      EXPECT_EQ(fourier_range(samples.begin() - kIndices, sines.begin() - kIndices,
+                              cosines.begin() - kIndices, amplitudes.begin() - kIndices, n,
+                              c.first, c.limit),
+                std::max(std::max(c.first, 1), c.limit))
+          << "n " << n << ", first " << c.first << ", limit " << c.limit;
     }
   }
 }
@@ -154,7 +208,7 @@ TEST(GuardPages, NothingTouchedWhenLimitBelowTwo) {
 // range, or writing the read-only samples, kills the process.
 TEST(GuardPagesDeathTest, TouchingTheFenceFaults) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  FencedOutput out(3, Fit::kFront);
+  FencedOutput out(1, 3, Fit::kFront);
   FencedSamples samples({1.0, 2.0}, Fit::kBack);
   volatile double* before = out.array;
   volatile double* after = samples.data + 2;

@@ -18,12 +18,21 @@ using fourier_analysis::Variant;
 
 struct NamedVariant {
   std::string name;
-  Variant run;
+  Variant entry;  // harmonics first ... limit - 1
+  // Harmonics 1 ... limit - 1, as fourier() computes them.
+  void run(const double* samples, std::int32_t n, std::int32_t limit, double* s, double* c,
+           double* a) const {
+    entry(samples, n, 1, limit, s, c, a);
+  }
 };
 
-inline void run_exported(const double* samples, std::int32_t n, std::int32_t limit, double* s,
-                         double* c, double* a) {
-  ASSERT_EQ(fourier(samples, s, c, a, nullptr, n, limit), limit);
+// fourier() for the whole range, fourier_range() for the rest.
+inline void run_exported(const double* samples, std::int32_t n, std::int32_t first,
+                         std::int32_t limit, double* s, double* c, double* a) {
+  if (first == 1)
+    ASSERT_EQ(fourier(samples, s, c, a, nullptr, n, limit), limit);
+  else
+    ASSERT_EQ(fourier_range(samples, s, c, a, n, first, limit), limit);
 }
 
 inline bool cpu_has_avx2() {

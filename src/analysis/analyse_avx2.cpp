@@ -16,10 +16,10 @@ namespace {
 using Blocks = fourier_math::WideOps<fourier_math::Avx2Ops, 3>;
 }  // namespace
 
-void analyse_avx2(const double* samples, std::int32_t sample_count, std::int32_t harmonic_limit,
-                double* sines, double* cosines, double* amplitudes) {
-  analyse_range<Blocks, fourier_math::Avx2Ops>(samples, sample_count, 1, harmonic_limit, sines,
-                                               cosines, amplitudes);
+void analyse_avx2(const double* samples, std::int32_t sample_count, std::int32_t first_harmonic,
+                  std::int32_t harmonic_limit, double* sines, double* cosines, double* amplitudes) {
+  analyse_range<Blocks, fourier_math::Avx2Ops>(samples, sample_count, first_harmonic,
+                                               harmonic_limit, sines, cosines, amplitudes);
 }
 
 }  // namespace fourier_analysis

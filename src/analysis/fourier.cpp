@@ -13,10 +13,11 @@
 
 namespace fourier_analysis {
 
-void analyse_scalar(const double* samples, std::int32_t sample_count, std::int32_t harmonic_limit,
-                    double* sines, double* cosines, double* amplitudes) {
-  analyse_range<fourier_math::ScalarOps>(samples, sample_count, 1, harmonic_limit, sines, cosines,
-                                         amplitudes);
+void analyse_scalar(const double* samples, std::int32_t sample_count,
+                    std::int32_t first_harmonic, std::int32_t harmonic_limit, double* sines,
+                    double* cosines, double* amplitudes) {
+  analyse_range<fourier_math::ScalarOps>(samples, sample_count, first_harmonic, harmonic_limit,
+                                         sines, cosines, amplitudes);
 }
 
 namespace {
@@ -48,14 +49,12 @@ constexpr std::int64_t kDispatchTerms = std::int64_t{1} << 11;
 
 }  // namespace
 
-Variant choose_variant(std::int32_t sample_count, std::int32_t harmonic_limit) {
+Variant choose_variant(std::int64_t terms) {
 #if defined(FOURIER_HAVE_X86_VARIANTS)
-  const std::int64_t terms = std::int64_t{sample_count} * (std::int64_t{harmonic_limit} - 1);
   if (terms >= kDispatchTerms && cpu_has_avx2_fma()) return analyse_avx2;
   return analyse_sse2;
 #else
-  (void)sample_count;
-  (void)harmonic_limit;
+  (void)terms;
   return analyse_scalar;
 #endif
 }
@@ -78,14 +77,27 @@ const char* variant_name(Variant v) {
 #define FOURIER_REALIGN
 #endif
 
-extern "C" FOURIER_REALIGN FOURIER_API std::int32_t FOURIER_CALL fourier(const double* samples, double* sines,
-                                                         double* cosines, double* amplitudes,
-                                                         void* reserved, std::int32_t sample_count,
-                                                         std::int32_t harmonic_limit) {
+extern "C" FOURIER_REALIGN FOURIER_API std::int32_t FOURIER_CALL fourier(
+    const double* samples, double* sines, double* cosines, double* amplitudes, void* reserved,
+    std::int32_t sample_count, std::int32_t harmonic_limit) {
   (void)reserved;
   if (harmonic_limit <= 1) return 1;
-  fourier_analysis::choose_variant(sample_count, harmonic_limit)(samples, sample_count,
-                                                                 harmonic_limit, sines, cosines,
-                                                                 amplitudes);
+  const std::int64_t terms = std::int64_t{sample_count} * (harmonic_limit - 1);
+  fourier_analysis::choose_variant(terms)(samples, sample_count, 1, harmonic_limit, sines, cosines,
+                                          amplitudes);
   return harmonic_limit;
 }
+
+// Not in the Windows DLLs, whose one export is fourier.
+#if !defined(_WIN32)
+extern "C" FOURIER_REALIGN FOURIER_API std::int32_t fourier_range(
+    const double* samples, double* sines, double* cosines, double* amplitudes,
+    std::int32_t sample_count, std::int32_t first_harmonic, std::int32_t harmonic_limit) {
+  const std::int32_t start = first_harmonic > 1 ? first_harmonic : 1;
+  if (start >= harmonic_limit) return start;
+  const std::int64_t terms = std::int64_t{sample_count} * (harmonic_limit - start);
+  fourier_analysis::choose_variant(terms)(samples, sample_count, start, harmonic_limit, sines,
+                                          cosines, amplitudes);
+  return harmonic_limit;
+}
+#endif

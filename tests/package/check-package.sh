@@ -23,6 +23,7 @@ step "cmake --install, then move the installed tree"
 mv "$work/staged" "$work/prefix"
 prefix=$work/prefix
 lib=$prefix/$libdir
+grep -q "MIT License" "$prefix/share/doc/fourier/LICENSE" || fail "no LICENSE in share/doc/fourier"
 
 step "find_package(fourier CONFIG) from an outside C project"
 "$cmake" -S "$here" -B "$work/consumer" -G "$generator" -DCMAKE_C_COMPILER="$cc" \

@@ -1,8 +1,10 @@
 /* Calls fourier() from the installed package and checks it against the
-   worked example {1, 0, -1, 0} with harmonic_limit 3. Exit status 0 when
-   every output agrees to the printed digits and index 0 is untouched. */
+   worked example {1, 0, -1, 0} with harmonic_limit 3, then fourier_range()
+   for harmonic 2 alone. Exit status 0 when every output agrees to the
+   printed digits (fourier_range: to the bit) and index 0 is untouched. */
 #include <fourier.h>
 #include <stdio.h>
+#include <string.h>
 
 static int near(double got, double want)
 {
@@ -25,6 +27,17 @@ int main(void)
                 cosines[1], amplitudes[1], sines[2], cosines[2], amplitudes[2]);
         return 1;
     }
-    puts("fourier() from the installed package: ok");
+    {
+        double range_s[3] = {42, 42, 0}, range_c[3] = {42, 42, 0}, range_a[3] = {42, 42, 0};
+        result = fourier_range(samples, range_s, range_c, range_a, 4, 2, 3);
+        if (result != 3 || range_s[1] != 42 || range_c[0] != 42 || range_a[1] != 42 ||
+            memcmp(&range_s[2], &sines[2], sizeof(double)) != 0 ||
+            memcmp(&range_c[2], &cosines[2], sizeof(double)) != 0 ||
+            memcmp(&range_a[2], &amplitudes[2], sizeof(double)) != 0) {
+            fprintf(stderr, "fourier_range: unexpected result %d\n", (int)result);
+            return 1;
+        }
+    }
+    puts("fourier() and fourier_range() from the installed package: ok");
     return 0;
 }
