@@ -8,12 +8,15 @@
 namespace fourier_analysis {
 
 namespace {
-// Three vectors in lockstep: one evaluation of the kernel is bound by its
-// latency, several side by side by the core's throughput. Measured against
-// one vector at a time (four samples each): about 1.05 times as fast on
-// x86-64 and 1.1 times on 32-bit x86, despite the spills; other blockings
-// (bench/whatif.h) were no faster.
-using Blocks = fourier_math::WideOps<fourier_math::Avx2Ops, 3>;
+// Vectors in lockstep through the first tier's blocks (bench/whatif.h): two
+// on x86-64, where MEASURED_X64_avx2; one on 32-bit x86, whose eight vector registers
+// hold one evaluation's values only (MEASURED_I386_avx2).
+#if defined(__x86_64__)
+constexpr int kLockstep = 2;
+#else
+constexpr int kLockstep = 1;
+#endif
+using Blocks = fourier_math::WideOps<fourier_math::Avx2Ops, kLockstep>;
 }  // namespace
 
 void analyse_avx2(const double* samples, std::int32_t sample_count, std::int32_t first_harmonic,

@@ -7,11 +7,15 @@
 namespace fourier_analysis {
 
 namespace {
-// Four vectors in lockstep: one evaluation of the kernel is bound by its
-// latency, several side by side by the core's throughput. Measured against
-// one vector at a time: 1.35 times as fast on x86-64, 1.2 times on 32-bit
-// x86 despite its spills (two vectors were slower there).
-using Blocks = fourier_math::WideOps<fourier_math::Sse2Ops, 4>;
+// Vectors in lockstep through the first tier's blocks (bench/whatif.h): two
+// on x86-64, where MEASURED_X64_sse2; one on 32-bit x86, whose eight vector registers
+// hold one evaluation's values only (MEASURED_I386_sse2).
+#if defined(__x86_64__)
+constexpr int kLockstep = 2;
+#else
+constexpr int kLockstep = 1;
+#endif
+using Blocks = fourier_math::WideOps<fourier_math::Sse2Ops, kLockstep>;
 }  // namespace
 
 void analyse_sse2(const double* samples, std::int32_t sample_count, std::int32_t first_harmonic,
