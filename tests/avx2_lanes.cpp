@@ -5,6 +5,7 @@
 #include "analysis/analyse.h"
 #include "math/simd_avx2.h"
 #include "math/sincos_fast.h"
+#include "math/sincos_lean.h"
 
 namespace avx2_lanes {
 
@@ -18,6 +19,15 @@ int sincos_fast_avx2(const double x[4], double s[4], double c[4]) {
   using Ops = fourier_math::Avx2Ops;
   Ops::V vs, vc;
   const int done = fourier_math::sincos_fast<Ops>(Ops::load(x), &vs, &vc);
+  Ops::store(s, vs);
+  Ops::store(c, vc);
+  return done;
+}
+
+int sincos_lean_avx2(const double x[4], double s[4], double c[4]) {
+  using Ops = fourier_math::Avx2Ops;
+  Ops::V vs, vc;
+  const int done = fourier_math::sincos_lean<Ops>(Ops::load(x), &vs, &vc);
   Ops::store(s, vs);
   Ops::store(c, vc);
   return done;

@@ -14,6 +14,10 @@ void analyse_range_avx2(const double* samples, std::int32_t sample_count, std::i
 // sincos_fast on four lanes; returns the mask of final lanes.
 int sincos_fast_avx2(const double x[4], double s[4], double c[4]);
 
+// sincos_lean (the first tier) on four lanes, 0 < x < 2^15 in each; returns
+// the mask of final lanes.
+int sincos_lean_avx2(const double x[4], double s[4], double c[4]);
+
 }  // namespace avx2_lanes
 
 #endif  // FOURIER_TESTS_AVX2_LANES_H

@@ -8,13 +8,17 @@
 //    reports a lane final, has those values;
 //  - every SSE2 lane gives the plain scalar fast path's mask bit and bits for
 //    its own input, and every AVX2 lane the fused one's, x sitting in each
-//    lane in turn.
+//    lane in turn;
+//  - the same for the first tier (sincos_lean) on |x| when 0 < |x| < 2^15
+//    (other lanes take 1, inside its domain), which must also give MPFR's
+//    values wherever it settles, plain and fused.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "math/simd_scalar.h"
 #include "math/sincos.h"
+#include "math/sincos_lean.h"
 #include "reference.h"
 #include "scalar_fma_ops.h"
 
@@ -45,13 +49,26 @@ Fast scalar_fast(double x) {
   return f;
 }
 
-// The lane results of one vector call against the scalar fast path in the
-// same arithmetic (Ops).
 template <class Ops>
+Fast scalar_lean(double x) {
+  Fast f;
+  f.done = fourier_math::sincos_lean<Ops>(x, &f.s, &f.c) != 0;
+  return f;
+}
+
+// The first tier's domain: |x| if 0 < |x| < 2^15, else 1.
+double lean_argument(double x) {
+  const double a = __builtin_fabs(x);
+  return a > 0 && a < 0x1p15 ? a : 1.0;
+}
+
+// The lane results of one vector call against the scalar tier (fast path or
+// first tier) in the same arithmetic (Ops).
+template <class Ops, Fast (*kScalar)(double) = scalar_fast<Ops>>
 void check_lanes(const char* what, const double* in, int lanes, int mask, const double* s,
                  const double* c) {
   for (int k = 0; k < lanes; ++k) {
-    const Fast f = scalar_fast<Ops>(in[k]);
+    const Fast f = kScalar(in[k]);
     if (((mask >> k) & 1) != static_cast<int>(f.done)) fail(what, in[k], (mask >> k) & 1, f.done);
     if (f.done && !reference::same(s[k], f.s)) fail(what, in[k], s[k], f.s);
     if (f.done && !reference::same(c[k], f.c)) fail(what, in[k], c[k], f.c);
@@ -87,6 +104,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Fast ff = scalar_fast<scalar_fma::Ops>(x);
   if (ff.done && !reference::same(ff.s, want_s)) fail("fused fast sin", x, ff.s, want_s);
   if (ff.done && !reference::same(ff.c, want_c)) fail("fused fast cos", x, ff.c, want_c);
+  const double lx = lean_argument(x);
+  if (lx == __builtin_fabs(x)) {
+    const double lean_s = reference::same(lx, x) ? want_s : -want_s;
+    for (const Fast& l : {scalar_lean<ScalarOps>(lx), scalar_lean<scalar_fma::Ops>(lx)}) {
+      if (l.done && !reference::same(l.s, lean_s)) fail("first tier sin", lx, l.s, lean_s);
+      if (l.done && !reference::same(l.c, want_c)) fail("first tier cos", lx, l.c, want_c);
+    }
+  }
 
 #if defined(FOURIER_FUZZ_X86)
   for (int rot = 0; rot < 4; ++rot) {
@@ -103,6 +128,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) {
       const int mask = avx2_lanes::sincos_fast_avx2(lanes, s, c);
       check_lanes<scalar_fma::Ops>("avx2 lane", lanes, 4, mask, s, c);
+    }
+    for (double& v : lanes) v = lean_argument(v);
+    {
+      using Ops = fourier_math::Sse2Ops;
+      Ops::V vs, vc;
+      const int mask = fourier_math::sincos_lean<Ops>(Ops::load(lanes), &vs, &vc);
+      Ops::store(s, vs);
+      Ops::store(c, vc);
+      check_lanes<ScalarOps, scalar_lean<ScalarOps>>("sse2 first-tier lane", lanes, 2, mask, s, c);
+    }
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) {
+      const int mask = avx2_lanes::sincos_lean_avx2(lanes, s, c);
+      check_lanes<scalar_fma::Ops, scalar_lean<scalar_fma::Ops>>("avx2 first-tier lane", lanes, 4,
+                                                                 mask, s, c);
     }
   }
 #endif
