@@ -38,6 +38,9 @@
  *   N <  0: every coefficient is -0.0 and every amplitude +0.0.
  *   A NaN sample makes every output NaN. An infinite samples[0] with finite
  *   others gives NaN sines (inf * sin 0), infinite cosines, NaN amplitudes.
+ * Every NaN output has the one bit pattern 0x7FF8000000000000 (the default
+ * quiet NaN, sign bit clear), on every platform and CPU, whatever sign and
+ * payload a NaN sample had; finding and replacing NaNs raises no flag.
  * The call computes in the caller's floating-point environment and neither
  * sets nor restores it; only the sticky exception flags change (inexact
  * always, invalid when N == 0). The results above assume the default

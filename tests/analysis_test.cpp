@@ -21,7 +21,7 @@
 namespace {
 
 constexpr double kCanary = -12345.678;  // what the caller left in the arrays
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kNaN = reference::from_bits(reference::kNaNBits);  // the one NaN stored
 const double kInf = std::numeric_limits<double>::infinity();
 
 // Output arrays of a given length plus slack, filled with the canary.
@@ -137,6 +137,48 @@ TEST(Analysis, OutputsKnownExactly) {
         if (std::string(c.name) != "one tiny sample")
           EXPECT_TRUE(reference::same(out.amplitudes[i], c.amplitude)) << c.name << " " << v.name;
       }
+    }
+  }
+}
+
+// One NaN sample and one infinite or NaN sample, each of either sign, the
+// NaNs with payloads: 2 x 4 kinds at 16 positions, the second sample 1 or 8
+// places after the first (cyclically), 256 patterns. Every output is NaN and
+// must be the one stored pattern on every variant, below the size at which
+// fourier() asks for AVX2 (16 x 99 terms) and above it (16 x 199).
+TEST(Analysis, EveryNaNOutputHasOneBitPattern) {
+  using reference::from_bits;
+  const double nans[] = {from_bits(0x7FFC000000000123), from_bits(0xFFF8000000000456)};
+  const double others[] = {kInf, -kInf, from_bits(0x7FF800000000BEEF), from_bits(0xFFF8000000000001)};
+  constexpr std::int32_t kN = 16;
+  for (const std::int32_t limit : {100, 200}) {
+    for (const NamedVariant& v : variants()) {
+      int patterns = 0, wrong = 0;
+      for (const double nan : nans) {
+        for (const double other : others) {
+          for (int p = 0; p < kN; ++p) {
+            for (const int offset : {1, 8}) {
+              std::vector<double> samples(kN);
+              for (int j = 0; j < kN; ++j) samples[j] = 1.0 + j * 0.125;
+              samples[p] = nan;
+              samples[(p + offset) % kN] = other;
+              Outputs out(static_cast<std::size_t>(limit));
+              v.run(samples.data(), kN, limit, out.sines.data(), out.cosines.data(), out.amplitudes.data());
+              ++patterns;
+              for (std::int32_t i = 1; i < limit; ++i) {
+                for (const double x : {out.sines[i], out.cosines[i], out.amplitudes[i]}) {
+                  if (reference::bits(x) != reference::kNaNBits && wrong++ < 5)
+                    ADD_FAILURE() << v.name << ", limit " << limit << ", NaN at " << p << ", "
+                                  << reference::hex(other) << " at " << (p + offset) % kN
+                                  << ", harmonic " << i << ": " << std::hex << reference::bits(x);
+                }
+              }
+            }
+          }
+        }
+      }
+      EXPECT_EQ(patterns, 256);
+      EXPECT_EQ(wrong, 0) << v.name << ", limit " << limit;
     }
   }
 }

@@ -259,7 +259,7 @@ TEST(ExtremeSizes, KernelAtTopOfAngleRange) {
     largest = std::fmax(largest, x);
     const fourier_math::SinCos got = fourier_math::sincos(x);
     const double want_s = reference::sin(x), want_c = reference::cos(x);
-    if (!reference::same(got.sin, want_s) || !reference::same(got.cos, want_c)) {
+    if (!reference::same_value(got.sin, want_s) || !reference::same_value(got.cos, want_c)) {
       if (wrong++ < 5)
         ADD_FAILURE() << "x = " << reference::hex(x) << ": sin " << reference::hex(got.sin)
                       << " want " << reference::hex(want_s) << ", cos " << reference::hex(got.cos)
@@ -269,7 +269,7 @@ TEST(ExtremeSizes, KernelAtTopOfAngleRange) {
     const int done = fourier_math::sincos_fast<fourier_math::ScalarOps>(x, &fs, &fc);
     if (!done) ++accurate;
     const int fused_done = fourier_math::sincos_fast<scalar_fma::Ops>(x, &ffs, &ffc);
-    if (fused_done && (!reference::same(ffs, want_s) || !reference::same(ffc, want_c))) ++wrong;
+    if (fused_done && (!reference::same_value(ffs, want_s) || !reference::same_value(ffc, want_c))) ++wrong;
 #if defined(FOURIER_HAVE_X86_VARIANTS)
     // x in lane k % lanes, the neighbouring inputs in the others.
     const double other = xs[(k + 1) % xs.size()];
@@ -283,7 +283,7 @@ TEST(ExtremeSizes, KernelAtTopOfAngleRange) {
       Ops::store(c, vc);
       const bool lane_done = (mask >> (k % 2)) & 1;
       if (lane_done != (done != 0) ||
-          (done && (!reference::same(s[k % 2], fs) || !reference::same(c[k % 2], fc))))
+          (done && (!reference::same_value(s[k % 2], fs) || !reference::same_value(c[k % 2], fc))))
         ++lanes_differ;
     }
     if (under_test::cpu_has_avx2()) {
@@ -292,7 +292,7 @@ TEST(ExtremeSizes, KernelAtTopOfAngleRange) {
       const int mask = avx2_lanes::sincos_fast_avx2(in, s, c);
       const bool lane_done = (mask >> (k % 4)) & 1;
       if (lane_done != (fused_done != 0) ||
-          (fused_done && (!reference::same(s[k % 4], ffs) || !reference::same(c[k % 4], ffc))))
+          (fused_done && (!reference::same_value(s[k % 4], ffs) || !reference::same_value(c[k % 4], ffc))))
         ++lanes_differ;
     }
 #endif

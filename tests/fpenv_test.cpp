@@ -32,6 +32,42 @@ namespace {
 using under_test::NamedVariant;
 using under_test::variants;
 
+// The sticky flags a call raises are those of its arithmetic: storing every
+// NaN output as one pattern raises none of its own (invalid would show a
+// signalling comparison). Inexact and underflow are not counted: the sine
+// and cosine raise them as they please.
+TEST(FloatingPointEnvironment, CallRaisesTheFlagsOfItsArithmetic) {
+  constexpr int kCounted = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+  const double quiet_nan = reference::from_bits(0xFFF8000000000456);
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* name;
+    std::vector<double> samples;
+    std::int32_t sample_count;
+    int flags;  // of kCounted, raised by the call
+  };
+  const Case cases[] = {
+      {"finite", {0.5, -1.25, 3.0, 2.0, 1e150, -1e-300}, 6, 0},
+      {"quiet NaN samples: NaN outputs, no invalid", {0.5, quiet_nan, 3.0, quiet_nan}, 4, 0},
+      {"no samples: 0/0", {}, 0, FE_INVALID},
+      {"negative count: 0/N", {}, -3, 0},
+      {"infinite first sample: inf * sin 0", {inf, 1.0, -2.0}, 3, FE_INVALID},
+      {"squares overflow", {1e300, 1e300}, 2, FE_OVERFLOW},
+  };
+  for (const Case& c : cases) {
+    for (const std::int32_t limit : {100, 1200}) {
+      for (const NamedVariant& v : variants()) {
+        std::vector<double> sines(static_cast<std::size_t>(limit)), cosines(sines), amplitudes(sines);
+        std::feclearexcept(FE_ALL_EXCEPT);
+        v.run(c.samples.data(), c.sample_count, limit, sines.data(), cosines.data(), amplitudes.data());
+        const int raised = std::fetestexcept(kCounted);
+        std::feclearexcept(FE_ALL_EXCEPT);
+        EXPECT_EQ(raised, c.flags) << c.name << ", " << v.name << ", limit " << limit;
+      }
+    }
+  }
+}
+
 #if defined(FOURIER_TEST_X86)
 
 constexpr double kCanary = -12345.678;

@@ -46,6 +46,7 @@ namespace {
 using distributions::kDistributions;
 using fourier_math::ScalarOps;
 using fourier_math::SinCos;
+namespace bounds = fourier_math::bounds;
 
 constexpr int kDistributionCount = sizeof kDistributions / sizeof kDistributions[0];
 constexpr std::int64_t kChunk = 1 << 16;  // draws per generator
@@ -174,7 +175,7 @@ TEST(Soak, KernelMatchesMpfr) {
           ADD_FAILURE() << kDistributions[d].name << ", first tier: x = " << reference::hex(bad);
       }
       for (const SinCos& r : {got, fused}) {
-        if (reference::same(r.sin, want_s) && reference::same(r.cos, want_c)) continue;
+        if (reference::same_value(r.sin, want_s) && reference::same_value(r.cos, want_c)) continue;
         ++tally.mismatches;
         std::lock_guard<std::mutex> lock(report_lock);
         if (++reported <= 20) {
@@ -245,7 +246,7 @@ TEST(Soak, KernelMatchesMpfr) {
 struct Worst {
   double relative = 0;   // |hi + lo - f(x)| / |f(x)|
   double x_relative = 0;
-  double claim = 0;      // |error| / (2^-67.8 |f(x)| + [k != 0] 2^-113)
+  double claim = 0;      // |error| / (kCombineRelativeError |f(x)| + [k != 0] kReductionError)
   double x_claim = 0;
   double bound = 0;      // |error| / the bound the rounding test used
   double x_bound = 0;
@@ -278,7 +279,8 @@ struct Exact {
     const double error = mpfr_get_d(e, MPFR_RNDU);
     const double value = std::fabs(mpfr_get_d(f, MPFR_RNDN));
     const double relative = error / value;
-    const double claim = error / (std::exp2(-67.8) * value + (reduced ? 0x1p-113 : 0.0));
+    const double claim = error / (bounds::kCombineRelativeError * value +
+                                  (reduced ? bounds::kReductionError : 0.0));
     const double bound = error / r.err;
     if (relative > w->relative) w->relative = relative, w->x_relative = x_in;
     if (claim > w->claim) w->claim = claim, w->x_claim = x_in;
@@ -333,7 +335,9 @@ void expect_fast_path_within_bound(const char* arithmetic) {
     all.merge(w);
   }
   std::printf("rel. err: |hi + lo - f(x)| / |f(x)|; /claim: error over the documented worst case,\n"
-              "2^-67.8 |f(x)| + 2^-113 (k != 0); /bound: error over the bound the rounding test used\n");
+              "2^%.2f |f(x)| + 2^%.0f (k != 0) (sincos_bounds.h); /bound: error over the bound the\n"
+              "rounding test used\n",
+              std::log2(bounds::kCombineRelativeError), std::log2(bounds::kReductionError));
   EXPECT_EQ(all.untraceable, 0) << arithmetic
                                  << ": the probe's record does not match the returned values";
   EXPECT_LT(all.bound, kFirstTier ? 0.5 : 1.0)

@@ -36,7 +36,7 @@ void check_fused_fast_path(double v, double want_s, double want_c, Tally* tally)
   double fs, fc;
   if (!fourier_math::sincos_fast<scalar_fma::Ops>(v, &fs, &fc)) {
     ++tally->accurate_fused;
-  } else if ((!reference::same(fs, want_s) || !reference::same(fc, want_c)) &&
+  } else if ((!reference::same_value(fs, want_s) || !reference::same_value(fc, want_c)) &&
              ++tally->mismatches <= 10) {
     ADD_FAILURE() << "fused fast path, x = " << reference::hex(v) << ": sin "
                   << reference::hex(fs) << " want " << reference::hex(want_s) << ", cos "
@@ -53,7 +53,7 @@ void check(double x, Tally* tally) {
     if (!fourier_math::sincos_fast<ScalarOps>(v, &fs, &fc)) ++tally->accurate;
     ++tally->inputs;
     const double want_s = reference::sin(v), want_c = reference::cos(v);
-    if (!reference::same(got.sin, want_s) || !reference::same(got.cos, want_c)) {
+    if (!reference::same_value(got.sin, want_s) || !reference::same_value(got.cos, want_c)) {
       if (++tally->mismatches <= 10) {
         ADD_FAILURE() << "x = " << reference::hex(v) << ": sin " << reference::hex(got.sin)
                       << " want " << reference::hex(want_s) << ", cos "
@@ -122,10 +122,10 @@ void check_hard_cases(const char* file, bool cosine) {
       ++t.inputs;
       const double want_s = reference::sin(v), want_c = reference::cos(v);
       const double want = cosine ? want_c : want_s;
-      if (!reference::same(cosine ? got.cos : got.sin, want) && ++t.mismatches <= 10)
+      if (!reference::same_value(cosine ? got.cos : got.sin, want) && ++t.mismatches <= 10)
         ADD_FAILURE() << file << ": x = " << reference::hex(v);
       check_fused_fast_path(v, want_s, want_c, &t);
-      if (!reference::same(cosine ? acc.cos : acc.sin, want)) ++wrong_accurate;
+      if (!reference::same_value(cosine ? acc.cos : acc.sin, want)) ++wrong_accurate;
     }
   }
   report(file, t);

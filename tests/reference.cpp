@@ -29,6 +29,9 @@ double eval(MpfrFn fn, double x) {
   return r;
 }
 
+// Every NaN output is the default quiet NaN with the sign bit clear.
+double one_nan(double x) { return std::isnan(x) ? from_bits(kNaNBits) : x; }
+
 }  // namespace
 
 double sin(double x) { return eval(mpfr_sin, x); }
@@ -57,9 +60,9 @@ void harmonic(const double* samples, std::int32_t sample_count, std::int32_t i, 
   }
   s = (s * 2.0) / n;
   c = (2.0 * c) / n;
-  *sine = s;
-  *cosine = c;
-  *amplitude = std::sqrt(s * s + c * c);
+  *sine = one_nan(s);
+  *cosine = one_nan(c);
+  *amplitude = one_nan(std::sqrt(s * s + c * c));
 }
 
 double multiple_of_pi(double k, double d) {

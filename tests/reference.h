@@ -15,7 +15,8 @@ double sin(double x);  // correctly rounded to nearest, by MPFR
 double cos(double x);
 
 // sines/cosines/amplitudes of harmonics 1 ... limit - 1 with the sums, the
-// scaling and the square root in the library's documented order.
+// scaling and the square root in the library's documented order, every NaN
+// stored as kNaNBits.
 std::int32_t fourier(const double* samples, double* sines, double* cosines, double* amplitudes,
                      std::int32_t sample_count, std::int32_t harmonic_limit);
 
@@ -33,8 +34,21 @@ inline std::uint64_t bits(double x) {
   return u;
 }
 
-// Bit-for-bit equality; every NaN equals every NaN.
-inline bool same(double a, double b) { return bits(a) == bits(b) || (a != a && b != b); }
+inline double from_bits(std::uint64_t u) {
+  double x;
+  std::memcpy(&x, &u, sizeof x);
+  return x;
+}
+
+// The one NaN that fourier() stores: the default quiet NaN, sign bit clear.
+constexpr std::uint64_t kNaNBits = 0x7FF8000000000000;
+
+// Bit-for-bit equality, NaNs included: what the analysis stores.
+inline bool same(double a, double b) { return bits(a) == bits(b); }
+
+// Bit-for-bit equality where every NaN equals every NaN: what the kernel
+// returns, whose NaN (of a NaN argument) is whatever its arithmetic makes.
+inline bool same_value(double a, double b) { return same(a, b) || (a != a && b != b); }
 
 std::string hex(double x);
 

@@ -10,9 +10,11 @@
 //     draws from a random stream.
 //  2. The kernel's fast path is the filter. It declines every input whose sine
 //     or cosine it cannot round with certainty: its value hi + lo is within
-//     its bound E (2^-67 relative, 2^-15 to 2^-14 ulp) of a midpoint. Its
-//     error is below 2^-67.98 relative, so an exact value within 2^-16 ulp of
-//     a midpoint is always declined; every hard case passes the filter.
+//     its bound E of a midpoint. E exceeds the fast path's error by at least
+//     bounds::kDeclineMargin |f| (2^-74 relative, at least 2^-22 ulp), so an
+//     exact value that close to a midpoint is always declined: every hard
+//     case of the lists, which stop far below that, passes the filter.
+//     Should the kept list reach past it, the search says so.
 //  3. For every declined input MPFR evaluates sin x and cos x to 200 bits and
 //     measures d, the distance from the exact value to the nearest midpoint
 //     in ulps of the result (0 < d <= 1/2). The hardness is the number of
@@ -46,6 +48,7 @@
 #include <vector>
 
 #include "math/simd_scalar.h"
+#include "math/sincos_bounds.h"
 #include "math/sincos_fast.h"
 #if defined(__AVX2__) && defined(__FMA__)
 #include "math/simd_avx2.h"
@@ -298,6 +301,14 @@ void write_list(const std::string& path, const char* function, const Options& op
   }
   const double d0 = list.empty() ? 0.5 : list.begin()->d;
   const double dk = list.empty() ? 0.5 : list.rbegin()->d;
+  // Within kDeclineMargin |f| of a midpoint, hence within this many ulps, the
+  // fast path declines every input: the list misses none up to there.
+  const double complete_within = fourier_math::bounds::kDeclineMargin * 0x1p52;
+  if (dk > complete_within) {
+    std::fprintf(stderr, "%s: the list reaches d = 2^%.2f, past 2^%.2f, within which the filter misses "
+                 "nothing: angles between may be missing\n", path.c_str(), std::log2(dk),
+                 std::log2(complete_within));
+  }
   std::fprintf(f, "# Angles x = (j * (i * 6.28)) / N formed as the analysis forms them (double\n");
   std::fprintf(f, "# arithmetic), whose %s lies closest to a midpoint between two doubles.\n", function);
   std::fprintf(f, "# Produced by: %s\n", command.c_str());

@@ -24,6 +24,21 @@ namespace fourier_analysis {
 constexpr double kAnalysisConstant = 6.28;  // angular factor per harmonic
 constexpr double kScale = 2.0;              // numerator of the 2/N scaling
 
+// Every NaN output is stored as this one pattern, the default quiet NaN with
+// the sign bit clear, whatever sign and payload the arithmetic gave it (x86
+// makes negative NaNs, RISC-V positive ones; x86 and Arm pass a NaN sample's
+// payload on, and which operand's depends on the instruction set).
+constexpr std::uint64_t kNaNBits = 0x7FF8000000000000;
+
+// v with each NaN lane replaced by kNaNBits. The comparison of v with itself
+// is a quiet one: it raises no flag for a quiet NaN, and the arithmetic before
+// it makes only quiet NaNs, so the call raises the flags its arithmetic
+// raises and no other.
+template <class Ops>
+static FOURIER_INLINE typename Ops::V one_nan(typename Ops::V v) {
+  return Ops::select(Ops::eq(v, v), v, Ops::from_bits(Ops::u_set(kNaNBits)));
+}
+
 // Finishes the lanes of (s, c) that the fast path left open (bit clear in
 // done) with the accurate path.
 template <class Ops>
@@ -118,9 +133,9 @@ static FOURIER_INLINE void analyse_lanes(const double* samples, std::int32_t sam
                                                     &sum_c);
   }
 
-  const V si = Ops::div(Ops::mul(sum_s, Ops::set(kScale)), nv);
-  const V co = Ops::div(Ops::mul(Ops::set(kScale), sum_c), nv);
-  const V am = Ops::sqrt(Ops::add(Ops::mul(si, si), Ops::mul(co, co)));
+  const V si = one_nan<Ops>(Ops::div(Ops::mul(sum_s, Ops::set(kScale)), nv));
+  const V co = one_nan<Ops>(Ops::div(Ops::mul(Ops::set(kScale), sum_c), nv));
+  const V am = one_nan<Ops>(Ops::sqrt(Ops::add(Ops::mul(si, si), Ops::mul(co, co))));
   if (limit - first >= Ops::kLanes) {
     Ops::store(sines + first, si);
     Ops::store(cosines + first, co);

@@ -7,8 +7,10 @@
 // the build: contraction of a*b+c into a fused multiply-add
 // (-ffp-contract=off) and x87 excess precision on 32-bit x86 (-msse2
 // -mfpmath=sse). Fused multiply-adds appear only where the code asks for one
-// through Ops::fms, and only in error-free products, whose result is the same
-// exact pair with or without them.
+// by name (Ops::mul_add, neg_mul_add, fms), and only fuse where the
+// instruction set has them (Ops::kHasFma): the AVX2 fast path is built around
+// them, each accounted for in its error bound; elsewhere these names are a
+// plain multiply and add.
 #if defined(__i386__) && !defined(__SSE2_MATH__)
 #error "32-bit x86 builds need -msse2 -mfpmath=sse: x87 arithmetic would change results"
 #endif

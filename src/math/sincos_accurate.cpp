@@ -11,13 +11,14 @@
 //     pi/4, error below 4 units of 2^-224.
 //  3. sin theta = theta (c1 - t (c3 - t (c5 - ...))) and
 //     cos theta = c0 - t (c2 - t (c4 - ...)) with t = theta^2 and
-//     cn = 1/n! (truncated, computed at compile time; the error of cn is at
-//     most n/2 units), to the term in theta^50: the omitted terms are below
+//     cn = 1/n! (truncated, computed at compile time; the error of cn is
+//     below 2 units), to the term in theta^50: the omitted terms are below
 //     2^-240. Every Horner intermediate lies in [0, 1]: each step subtracts
 //     less than it started from, since t cn+2 < cn. Each step truncates by
 //     at most 1 unit and scales the earlier errors by t <= 0.62.
-//  4. Both results have an absolute error below 32 units of 2^-224 =
-//     2^-219 (about 12 from theta and t, 8 from the Horner steps and their
+//  4. Both results have an absolute error below bounds::kAccurateErrorUnits
+//     = 32 units of 2^-224 = 2^-219 (check_bounds.py adds up 9.4 for the
+//     sine and 7.9 for the cosine: theta, t, the Horner steps and their
 //     constants). Since |x| mod pi/2 is never below 2^-62 for a double (the
 //     closest cases are near 2^-61), this is a relative error below 2^-155.
 //  5. Rounding: if value - 2^-219 and value + 2^-219 round to the same double,
@@ -30,6 +31,7 @@
 
 #include <cstdint>
 
+#include "math/sincos_bounds.h"
 #include "math/sincos_tables.h"
 
 namespace fourier_math {
@@ -188,25 +190,65 @@ bool round_certain(const Fixed& a, u32 err, double* out) {
   return lo == hi;
 }
 
+// Step 1's fixed point: x 2/pi is computed in units of 2^-kFractionBits.
+constexpr int kFractionBits = 256;
+constexpr int kMantissaBits = 53;
+// |x| = m 2^e with m the 53-bit integer: e = biased exponent - kExponentShift.
+constexpr int kExponentShift = 1023 + kMantissaBits - 1;
+// Word i of 2/pi (2/pi = sum w[i] 2^(-32(i+1))) enters x 2/pi 2^256 with the
+// weight m 2^(s_i), s_i = e + kFractionBits - 32 - 32 i.
+// Words with s_i >= kFractionBits + 2 add multiples of 4 (whole turns) and
+// are skipped: those with 32 i <= e - kSkipOffset.
+constexpr int kSkipOffset = 2 + 32;
+// Words with s_i < -(kMantissaBits + kGuardBits) are left out: all of them
+// together, times m < 2^53, stay below 2^-kGuardBits units. The last word kept,
+// i_hi, is the largest with 32 (i + 1) < e + kKeepOffset.
+constexpr int kGuardBits = 32;
+constexpr int kKeepOffset = kFractionBits + kMantissaBits + kGuardBits;
+
+struct WordRange {
+  int lo, hi;  // the words i_lo ... i_hi of kTwoOverPi that matter
+};
+
+constexpr WordRange word_range(int e) {
+  return {e >= kSkipOffset ? (e - kSkipOffset) / 32 + 1 : 0, (e + kKeepOffset + 31) / 32 - 1};
+}
+
+// The exponents e of the doubles that reach step 1: from 2^-27 up.
+constexpr int kMinExponent = -27 - (kMantissaBits - 1);
+constexpr int kMaxExponent = 2046 - kExponentShift;
+
+// The most words any of them needs.
+constexpr int max_words() {
+  int most = 0;
+  for (int e = kMinExponent; e <= kMaxExponent; ++e) {
+    const WordRange r = word_range(e);
+    if (r.hi - r.lo + 1 > most) most = r.hi - r.lo + 1;
+  }
+  return most;
+}
+constexpr int kMaxWords = max_words();
+static_assert(word_range(kMaxExponent).hi < sizeof kTwoOverPi / sizeof kTwoOverPi[0],
+              "kTwoOverPi is too short for the largest doubles");
+
 // Step 1: the quadrant q (mod 4) and f in 2^-256 units (8 limbs), for a
 // finite x >= 2^-27.
 u32 reduce_quadrant(double x, u32 f[8]) {
   u64 bits;
   __builtin_memcpy(&bits, &x, sizeof bits);
-  const int e = static_cast<int>((bits >> 52) & 0x7FF) - 1075;
+  const int e = static_cast<int>((bits >> 52) & 0x7FF) - kExponentShift;
   const u64 m = (bits & ((u64{1} << 52) - 1)) | (u64{1} << 52);
 
-  // x 2/pi 2^256 = m sum_i w[i] 2^(s_i), s_i = e + 224 - 32 i. Words with
-  // s_i >= 258 contribute multiples of 2^258 and are skipped; words past
-  // i_hi contribute less than 2^-32 units in all.
-  const int i_lo = e >= 34 ? (e - 34) / 32 + 1 : 0;
-  const int i_hi = (e + 341 + 31) / 32 - 1;
-  const int n = i_hi - i_lo + 1;  // at most 13
-  u32 w[13];
+  // x 2/pi 2^256 = m sum_i w[i] 2^(s_i), s_i = e + 224 - 32 i, over the
+  // words that matter.
+  const WordRange range = word_range(e);
+  const int i_lo = range.lo, i_hi = range.hi;
+  const int n = i_hi - i_lo + 1;
+  u32 w[kMaxWords];
   for (int k = 0; k < n; ++k) w[k] = kTwoOverPi[i_hi - k];
 
-  // prod = m * W, little-endian, n + 2 limbs.
-  u32 prod[15] = {};
+  // prod = m * W, little-endian, n + 2 limbs (m has two).
+  u32 prod[kMaxWords + 2] = {};
   const u32 mw[2] = {static_cast<u32>(m), static_cast<u32>(m >> 32)};
   for (int i = 0; i < 2; ++i) {
     u64 carry = 0;
@@ -276,7 +318,7 @@ bool sincos_accurate(double x, SinCos* out) {
 
   // sin(q pi/2 + a) = (sin a, cos a, -sin a, -cos a)[q],
   // cos(q pi/2 + a) = (cos a, -sin a, -cos a, sin a)[q], a = +-theta.
-  constexpr u32 kErrUnits = 32;
+  constexpr u32 kErrUnits = bounds::kAccurateErrorUnits;
   double sin_mag, cos_mag;
   const bool ok_s = round_certain((q & 1) ? cos_t : sin_t, kErrUnits, &sin_mag);
   const bool ok_c = round_certain((q & 1) ? sin_t : cos_t, kErrUnits, &cos_mag);

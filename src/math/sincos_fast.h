@@ -1,7 +1,8 @@
 // The fast path of the correctly rounded sine and cosine, written once over a
 // vector-operations layer (ScalarOps, Sse2Ops, Avx2Ops, and WideOps of any).
 //
-// Algorithm, for each lane, with u = pi/1024:
+// Algorithm, for each lane, with u = pi/1024. The bounds are named in
+// sincos_bounds.h; check_bounds.py adds up the budget behind each of them.
 //  1. Reduction. k = nearest integer to |x|/u, r = |x| - k*u, computed as a
 //     double-double rh + rl with an absolute error below 2^-115 when
 //     |x| < 2^15 (four-part Cody-Waite with exact products) and below 2^-113
@@ -11,19 +12,20 @@
 //     S = sin(m u) and C = cos(m u) come from row m of kSinCosTable as pairs
 //     accurate to 2^-80 relative, whose high parts have 26 bits.
 //  3. Polynomials. sin r - r and cos r - 1 by their Taylor series to r^7 and
-//     r^6; the omitted terms are below 2^-85 |r| and 2^-82.
+//     r^6; the omitted terms are below 2^-93 |r| and 2^-90.
 //  4. Combination. sin(m u + r) = S cos r + C sin r and
 //     cos(m u + r) = C cos r - S sin r, each as an unnormalised hi + lo with
 //     an error bound e_c computed from the operands (relative 2^-67.8 at
-//     worst, about 2^-69.2 for most m; see combine below).
+//     worst, see combine below).
 //  5. Rounding test. With the bound E = e_c + [k != 0] e_r (e_r = 2^-112,
-//     the reduction bound doubled, for what the error of r feeds through the
-//     table values and the polynomials), when
-//     hi + (lo - E) and hi + (lo + E) round to the same double, that double
-//     is the correctly rounded result. A lane that fails (about 4 in 10^5 on
-//     random arguments), or whose |x| is not below 2^35 or is not finite, is
-//     reported in the returned mask's complement and must be finished by
-//     sincos_accurate.
+//     twice the reduction's bound, for what the error of r feeds through the
+//     table values and the polynomials), when hi + (lo - E) and
+//     hi + (lo + E) round to the same double, that double is the correctly
+//     rounded result. A lane that fails (Soak.KernelMatchesMpfr counts how
+//     many; the README gives the rate), or whose |x| is not below 2^35 or is
+//     not finite, is reported in the returned mask's complement and must be
+//     finished by sincos_accurate.
+//  6. Quadrant and sign, from bits 9 and 10 of k and the sign of x.
 //
 // Where the instruction set fuses multiply-adds (Ops::kHasFma), steps 1, 3
 // and 4 are written around them: fewer operations and fewer roundings, within
@@ -37,6 +39,7 @@
 #include <cstdint>
 
 #include "math/compiler.h"
+#include "math/sincos_bounds.h"
 #include "math/sincos_tables.h"
 
 namespace fourier_math {
@@ -144,10 +147,10 @@ static FOURIER_INLINE typename Ops::V mul_add_signed(typename Ops::V a, typename
   return kMinus ? Ops::neg_mul_add(a, b, c) : Ops::mul_add(a, b, c);
 }
 
-// The reduced argument: r = rh + rl, within 2^-113 of |x| - k u. rl is not
-// renormalised: |rl| <= 2^-53 |rh| + 2^-70, so the polynomials, which see rh
-// alone, are off by less than 2^-53 r^2 + 2^-70 |r| more than from the
-// exact r, within their bounds below.
+// The reduced argument: r = rh + rl, within bounds::kReductionError (2^-113)
+// of |x| - k u. rl is not renormalised: |rl| <= 2^-53 |rh| + 2^-70, so the
+// polynomials, which see rh alone, are off by less than 2^-53 r^2 + 2^-70 |r|
+// more than from the exact r, within their bounds below.
 template <class Ops>
 struct Reduced {
   typename Ops::V rh, rl;
@@ -230,23 +233,22 @@ struct DD {
 // an exponent of at least -10 while |d| < 2^-9; then d +- b_hi rh, the
 // error of hi, is rounded once more (below 2^-106 |hi|).
 //
-// Its absolute error, for the given r, is at most 5.1 a + 3.4 |b r| units of
-// 2^-72 unfused:
-//   a_full cos_corr          4.35 a: |cos_corr| <= 2^-19.69, relative error
-//                            5 * 2^-53, and the roundings of a_full and of
-//                            the product;
-//   b_full (rl + sin_corr)   2.67 |b r|: |sin_corr| <= 2^-21.27 |r|, relative
-//                            error 10 * 2^-53, three roundings;
-//   the low-part additions   0.65 a + 0.66 |b r|;
-//   the table (2^-80), the omitted b_lo rl and Taylor terms, rl not
-//   renormalised: below 0.1;
-// fused, the same terms with fewer roundings: 4.4 a + 2.9 |b r|. The
-// caller's bound, (7 a_hi + 4 b_hi |rh|) 2^-72, covers either with room for
-// a_hi and b_hi |rh| differing from a and |b r| by 2^-25 and for the rounding
-// test's own roundings of lo -+ E (0.62 a + 0.21 |b r|). Relative to the
-// result it is worst for m = 1 with r near -u/2 (a = sin u, |b r| <= 0.502 u,
-// result >= 0.498 u): 18.1 units, 2^-67.8; for most m it is near 7 units,
-// 2^-69.2.
+// Its absolute error, for the given r, is at most 5.0 a + 2.85 |b r| units
+// of 2^-72 unfused (check_bounds.py lists every term):
+//   cos_corr's error times a   3.11 a: |cos_corr| <= 2^-19.69, relative
+//                              error 5 * 2^-53;
+//   sin_corr's error times b   1.55 |b r|: |sin_corr| <= 2^-21.27 |r|,
+//                              relative error 7.5 * 2^-53;
+//   the roundings of a_full, b_full, rl + sin_corr and the low part's
+//   products and additions: 1.89 a + 1.28 |b r|;
+//   the table (2^-80), the omitted Taylor terms, rl not renormalised: 0.01;
+// fused, the same terms with fewer roundings: 4.4 a + 2.4 |b r|. The
+// caller's bound, bounds::kLeadError a_hi + bounds::kCrossError b_hi |rh|
+// (7 and 4 units), covers either with room for a_hi and b_hi |rh| differing
+// from a and |b r| by 2^-25 and for the rounding test's own roundings of
+// lo -+ E (0.63 a + 0.21 |b r|). Relative to the result it is worst for m = 1
+// with r near -u/2 (a = sin u, |b r| <= 0.502 u, result >= 0.498 u): 18.1
+// units, bounds::kCombineRelativeError = 2^-67.8.
 template <class Ops, bool kMinus>
 static FOURIER_INLINE DD<Ops> combine(typename Ops::V a_hi, typename Ops::V a_lo,
                                       typename Ops::V a_full, typename Ops::V b_hi,
@@ -300,6 +302,127 @@ struct NoProbe {
                                     typename Ops::V) {}
 };
 
+// Step 1's result: k as a double, the bits of k + 1.5 2^52 (k in the low
+// bits), and r.
+template <class Ops>
+struct Reduction {
+  typename Ops::V kd;
+  typename Ops::U kbits;
+  Reduced<Ops> r;
+};
+
+// Step 1 for ax = |x| < 2^35 (or +0). k = round(|x| / u): adding 1.5 2^52
+// rounds |x|/u (< 2^44) to an integer and leaves k + 2^51 in the low mantissa
+// bits. k may be off by one from the nearest when |x|/u is within 2^-9.2 of a
+// half (the rounding of the product, unless fused, and the error of
+// kInvUnit, at |x| near 2^35), hence |r| <= bounds::kReducedMax u. Each lane
+// takes the reduction its own |x| calls for, so that a lane's bits never
+// depend on its neighbours.
+template <class Ops, Arguments kArgs>
+static FOURIER_INLINE Reduction<Ops> reduce(typename Ops::V ax) {
+  using V = typename Ops::V;
+  const V shifter = Ops::set(0x1.8p52);
+  const V big = Ops::mul_add(ax, Ops::set(kInvUnit), shifter);
+  Reduction<Ops> red;
+  red.kd = Ops::sub(big, shifter);
+  red.kbits = Ops::bits(big);
+  if constexpr (Ops::kHasFma) {
+    red.r = reduce_fused<Ops>(ax, red.kd);
+  } else if constexpr (kArgs == Arguments::kShortNonNegative) {
+    red.r = reduce_short<Ops>(ax, red.kd);
+  } else {
+    const V short_lanes = Ops::lt(ax, Ops::set(0x1p15));
+    const int mask = Ops::movemask(short_lanes);
+    if (mask == (1 << Ops::kLanes) - 1) {
+      red.r = reduce_short<Ops>(ax, red.kd);
+    } else if (mask == 0) {
+      red.r = reduce_long<Ops>(ax, red.kd);
+    } else {
+      const Reduced<Ops> near = reduce_short<Ops>(ax, red.kd);
+      const Reduced<Ops> far = reduce_long<Ops>(ax, red.kd);
+      red.r.rh = Ops::select(short_lanes, near.rh, far.rh);
+      red.r.rl = Ops::select(short_lanes, near.rl, far.rl);
+    }
+  }
+  return red;
+}
+
+// Step 2: row m = k mod 512 of kSinCosTable, S = s_hi + s_lo and
+// C = c_hi + c_lo, with the rounded sums s_full and c_full.
+template <class Ops>
+struct TableRow {
+  typename Ops::V s_hi, s_lo, s_full, c_hi, c_lo, c_full;
+};
+
+template <class Ops>
+static FOURIER_INLINE TableRow<Ops> table_row(typename Ops::U kbits) {
+  TableRow<Ops> t;
+  Ops::gather_row(&kSinCosTable[0][0],
+                  Ops::template u_shl<2>(Ops::u_and(kbits, Ops::u_set(511))), &t.s_hi, &t.s_lo,
+                  &t.c_hi, &t.c_lo);
+  t.s_full = Ops::add(t.s_hi, t.s_lo);
+  t.c_full = Ops::add(t.c_hi, t.c_lo);
+  return t;
+}
+
+// Step 3: sin_corr ~ sin r - r and cos_corr ~ cos r - 1 from rh alone.
+// z = rh^2 (relative error 2^-53, and 2^-52 more for the omitted 2 rh rl).
+// |z| <= 2^-18.7.
+//   sin_corr = rh z (-1/3! + z (1/5! - z/7!)), relative error < 7.6 * 2^-53
+//     (3 from rh^3 against r^3, 4 roundings, 0.5 from kInvFact3)
+//   cos_corr = z (-1/2! + z (1/4! - z/6!)),     relative error < 5.01 * 2^-53
+//     (3 from z, 2 roundings)
+// Fused, each Horner step rounds once instead of twice.
+template <class Ops>
+struct Corrections {
+  typename Ops::V sin_corr, cos_corr;
+};
+
+template <class Ops>
+static FOURIER_INLINE Corrections<Ops> polynomials(typename Ops::V rh) {
+  using V = typename Ops::V;
+  const V z = Ops::mul(rh, rh);
+  const V ps = Ops::mul_add(
+      z, Ops::mul_add(z, Ops::set(-kInvFact7), Ops::set(kInvFact5)), Ops::set(-kInvFact3));
+  const V pc =
+      Ops::mul_add(z, Ops::mul_add(z, Ops::set(-kInvFact6), Ops::set(kInvFact4)), Ops::set(-0.5));
+  Corrections<Ops> p;
+  p.sin_corr = Ops::mul(Ops::mul(rh, z), ps);
+  p.cos_corr = Ops::mul(z, pc);
+  return p;
+}
+
+// Step 5: the bound E = e_c + [k != 0] e_r of the combination that starts
+// from the table value a and adds b sin r (bounds::kLeadError); lead holds
+// kLeadError, cross_rh kCrossError |rh| (exact: a power of two times |rh|),
+// err_r e_r.
+template <class Ops>
+static FOURIER_INLINE typename Ops::V rounding_bound(typename Ops::V a_hi, typename Ops::V b_hi,
+                                                     typename Ops::V lead, typename Ops::V cross_rh,
+                                                     typename Ops::V err_r) {
+  return Ops::mul_add(a_hi, lead, Ops::mul_add(b_hi, cross_rh, err_r));
+}
+
+// Step 6: with the quadrant Q = bits 9 and 10 of k, sin x = (sa, ca, -sa,
+// -ca)[Q] and cos x = (ca, -sa, -ca, sa)[Q], where sa and ca are the rounded
+// sin(m u + r) and cos(m u + r); then sin takes the sign of x (x >= 0 when
+// kShort). select() reads the top bit of its mask only.
+template <class Ops, bool kShort>
+static FOURIER_INLINE void apply_quadrant(typename Ops::U kbits, typename Ops::V sa,
+                                          typename Ops::V ca, typename Ops::V x,
+                                          typename Ops::V* s, typename Ops::V* c) {
+  using V = typename Ops::V;
+  const V swap = Ops::from_bits(Ops::template u_shl<54>(kbits));  // bit 9 on top
+  const V sign_bit = Ops::set(-0.0);
+  const V neg_s = Ops::and_(Ops::from_bits(Ops::template u_shl<53>(kbits)), sign_bit);
+  const V neg_c = Ops::and_(
+      Ops::from_bits(Ops::template u_shl<53>(Ops::u_add(kbits, Ops::u_set(512)))), sign_bit);
+  V sin_x = Ops::xor_(Ops::select(swap, ca, sa), neg_s);
+  if constexpr (!kShort) sin_x = Ops::xor_(sin_x, Ops::and_(x, sign_bit));
+  *s = sin_x;
+  *c = Ops::xor_(Ops::select(swap, sa, ca), neg_c);
+}
+
 // sin x and cos x for every lane of x. Returns a bit mask (bit i for lane i)
 // of the lanes whose results are final: correctly rounded to nearest. The
 // other lanes of *s and *c hold unspecified values.
@@ -307,7 +430,6 @@ template <class Ops, Arguments kArgs = Arguments::kAny, class Probe = NoProbe>
 static FOURIER_INLINE int sincos_fast(typename Ops::V x, typename Ops::V* s,
                                       typename Ops::V* c) {
   using V = typename Ops::V;
-  using U = typename Ops::U;
   constexpr bool kShort = kArgs == Arguments::kShortNonNegative;
 
   // Lanes that are not below 2^35 (NaN included) take +0 here, which is
@@ -321,93 +443,39 @@ static FOURIER_INLINE int sincos_fast(typename Ops::V x, typename Ops::V* s,
     ax = Ops::and_(in_range, ax);
   }
 
-  // 1. k = round(|x| / u). Adding 1.5 * 2^52 rounds |x|/u (< 2^44) to an
-  // integer and leaves k + 2^51 in the low mantissa bits; k may be off by one
-  // from the nearest when |x|/u is within 2^-9.2 of a half (the rounding of
-  // the product, unless fused, and the error of kInvUnit, at |x| near 2^35),
-  // hence |r| <= (0.5 + 2^-9.2) u = 0.5017 u.
-  const V shifter = Ops::set(0x1.8p52);
-  const V big = Ops::mul_add(ax, Ops::set(kInvUnit), shifter);
-  const V kd = Ops::sub(big, shifter);
-  const U kbits = Ops::bits(big);
+  // 1. Reduction.
+  const Reduction<Ops> red = reduce<Ops, kArgs>(ax);
+  const V rh = red.r.rh, rl = red.r.rl;
 
-  // Each lane takes the reduction its own |x| calls for, so that a lane's
-  // bits never depend on its neighbours.
-  Reduced<Ops> red;
-  if constexpr (Ops::kHasFma) {
-    red = reduce_fused<Ops>(ax, kd);
-  } else if constexpr (kShort) {
-    red = reduce_short<Ops>(ax, kd);
-  } else {
-    const V short_lanes = Ops::lt(ax, Ops::set(0x1p15));
-    const int mask = Ops::movemask(short_lanes);
-    if (mask == (1 << Ops::kLanes) - 1) {
-      red = reduce_short<Ops>(ax, kd);
-    } else if (mask == 0) {
-      red = reduce_long<Ops>(ax, kd);
-    } else {
-      const Reduced<Ops> near = reduce_short<Ops>(ax, kd), far = reduce_long<Ops>(ax, kd);
-      red.rh = Ops::select(short_lanes, near.rh, far.rh);
-      red.rl = Ops::select(short_lanes, near.rl, far.rl);
-    }
-  }
-  const V rh = red.rh, rl = red.rl;
+  // 2. Table.
+  const TableRow<Ops> t = table_row<Ops>(red.kbits);
 
-  // 3. z = rh^2 (relative error 2^-53, and 2^-52 more for the omitted
-  // 2 rh rl). |z| <= 2^-18.7.
-  //   sin_corr = rh z (-1/3! + z (1/5! - z/7!)), relative error < 10 * 2^-53
-  //     (3 from rh^3 against r^3, 3 from z, 4 roundings and 1/3!)
-  //   cos_corr = z (-1/2! + z (1/4! - z/6!)),     relative error < 5 * 2^-53
-  // Fused, each Horner step rounds once instead of twice.
-  const V z = Ops::mul(rh, rh);
-  const V ps = Ops::mul_add(
-      z, Ops::mul_add(z, Ops::set(-kInvFact7), Ops::set(kInvFact5)), Ops::set(-kInvFact3));
-  const V sin_corr = Ops::mul(Ops::mul(rh, z), ps);
-  const V pc =
-      Ops::mul_add(z, Ops::mul_add(z, Ops::set(-kInvFact6), Ops::set(kInvFact4)), Ops::set(-0.5));
-  const V cos_corr = Ops::mul(z, pc);
+  // 3. Polynomials.
+  const Corrections<Ops> p = polynomials<Ops>(rh);
 
-  // 2. Row m of the table.
-  V s_hi, s_lo, c_hi, c_lo;
-  Ops::gather_row(&kSinCosTable[0][0],
-                  Ops::template u_shl<2>(Ops::u_and(kbits, Ops::u_set(511))), &s_hi, &s_lo,
-                  &c_hi, &c_lo);
-  const V s_full = Ops::add(s_hi, s_lo);
-  const V c_full = Ops::add(c_hi, c_lo);
-
-  // 4. sin(m u + r) and cos(m u + r).
+  // 4. Combination: sin(m u + r) and cos(m u + r).
   Split<Ops> rh_split{};
   if constexpr (!Ops::kHasFma) rh_split = split27<Ops>(rh);
-  const DD<Ops> sin_a = combine<Ops, false>(s_hi, s_lo, s_full, c_hi, c_lo, c_full, rh,
-                                            rh_split, rl, sin_corr, cos_corr);
-  const DD<Ops> cos_a = combine<Ops, true>(c_hi, c_lo, c_full, s_hi, s_lo, s_full, rh, rh_split,
-                                           rl, sin_corr, cos_corr);
+  const DD<Ops> sin_a = combine<Ops, false>(t.s_hi, t.s_lo, t.s_full, t.c_hi, t.c_lo, t.c_full,
+                                            rh, rh_split, rl, p.sin_corr, p.cos_corr);
+  const DD<Ops> cos_a = combine<Ops, true>(t.c_hi, t.c_lo, t.c_full, t.s_hi, t.s_lo, t.s_full,
+                                           rh, rh_split, rl, p.sin_corr, p.cos_corr);
 
-  // 5. Rounding test.
-  const V seven = Ops::set(0x1.cp-70);                      // 7 * 2^-72
-  const V rh4 = Ops::mul(Ops::abs(rh), Ops::set(0x1p-70));  // 4 * 2^-72 |rh|, exact
-  // e_r: zero for k = 0, where r = |x| exactly.
-  const V err_r = Ops::min(Ops::mul(kd, Ops::set(0x1p-112)), Ops::set(0x1p-112));
-  const V err_s = Ops::mul_add(s_hi, seven, Ops::mul_add(c_hi, rh4, err_r));
-  const V err_c = Ops::mul_add(c_hi, seven, Ops::mul_add(s_hi, rh4, err_r));
-  Probe::template record<Ops>(kbits, sin_a, err_s, cos_a, err_c);
+  // 5. Rounding test. e_r is zero for k = 0, where r = |x| exactly.
+  const V lead = Ops::set(bounds::kLeadError);
+  const V cross_rh = Ops::mul(Ops::abs(rh), Ops::set(bounds::kCrossError));
+  const V err_r = Ops::min(Ops::mul(red.kd, Ops::set(bounds::kReducedArgumentError)),
+                           Ops::set(bounds::kReducedArgumentError));
+  const V err_s = rounding_bound<Ops>(t.s_hi, t.c_hi, lead, cross_rh, err_r);
+  const V err_c = rounding_bound<Ops>(t.c_hi, t.s_hi, lead, cross_rh, err_r);
+  Probe::template record<Ops>(red.kbits, sin_a, err_s, cos_a, err_c);
   V sin_r, cos_r;
   V ok = Ops::and_(round_if_certain<Ops>(sin_a, err_s, &sin_r),
                    round_if_certain<Ops>(cos_a, err_c, &cos_r));
   if constexpr (!kShort) ok = Ops::and_(ok, in_range);
 
-  // Quadrant Q = bits 9 and 10 of k: sin x = (sa, ca, -sa, -ca)[Q] and
-  // cos x = (ca, -sa, -ca, sa)[Q]; then sin takes the sign of x. select()
-  // reads the top bit of its mask only.
-  const V swap = Ops::from_bits(Ops::template u_shl<54>(kbits));  // bit 9 on top
-  const V sign_bit = Ops::set(-0.0);
-  const V neg_s = Ops::and_(Ops::from_bits(Ops::template u_shl<53>(kbits)), sign_bit);
-  const V neg_c = Ops::and_(
-      Ops::from_bits(Ops::template u_shl<53>(Ops::u_add(kbits, Ops::u_set(512)))), sign_bit);
-  V sin_x = Ops::xor_(Ops::select(swap, cos_r, sin_r), neg_s);
-  if constexpr (!kShort) sin_x = Ops::xor_(sin_x, Ops::and_(x, sign_bit));
-  *s = sin_x;
-  *c = Ops::xor_(Ops::select(swap, sin_r, cos_r), neg_c);
+  // 6. Quadrant and sign.
+  apply_quadrant<Ops, kShort>(red.kbits, sin_r, cos_r, x, s, c);
   return Ops::movemask(ok);
 }
 

@@ -1,0 +1,441 @@
+#!/usr/bin/env python3
+"""Re-adds the error budgets of the sine/cosine kernel and checks the bounds
+that sincos_bounds.h states.
+
+Usage: /usr/bin/python3 check_bounds.py   (needs python3-mpmath)
+
+Every bound is read from sincos_bounds.h and every constant and table from
+sincos_tables.h, so the headers stay the one source. For each tier the script
+prints its budget step by step, then its claims; it exits with status 1 when
+a claimed bound does not cover what its budget adds up to. CTest runs it as
+Kernel.ErrorBudget (label kernel).
+
+The budgets follow the Algorithm blocks and the comments of sincos_fast.h and
+sincos_accurate.cpp: each row is one rounding or one approximation, its bound
+computed from the ranges (|r| <= kReducedMax u, the table's 26-bit heads, the
+unit roundoff 2^-53, the constants as the tables hold them). What is exact
+(the error-free transformations, the Sterbenz subtractions) adds nothing and
+has no row. The arithmetic is mpmath's at 300 bits; the extremes over the
+table rows are bounded on pieces of the range of r, halved until the bound
+is within 0.1% of the values at their ends.
+
+Premises taken as known, not computed here: no double lies within 2^-61 of
+a multiple of pi/2 (the published worst cases for argument reduction), so for
+k != 0, |r| >= 2^-70 (512 |x| is a double too) and no term of the fast path
+underflows; for k = 0 only arguments below 2^-300 have terms that underflow,
+and for those the fast path's values are x and 1 plus terms far below half
+an ulp, underflowed or not.
+
+Adding a tier. A tier is a function that takes the constants (a dict: name
+to number, or to a list of rows for a table) and returns a Budget: sections
+of rows of error terms, and claims, each a value the rows add up to against a
+bound from a header. For a further tier, say a cheaper first one with a
+constant absolute bound E in its own header, over a table that
+`gen_tables.py lean` writes:
+  1. add its headers to HEADERS, so that their constants are read;
+  2. write `def lean_tier(c):` along the lines of fast_tier: b =
+     Budget("first tier (sincos_lean.h)"), b.section(...) and b.row(...) for
+     each step's terms, then b.claim("E covers the budget", b.total()[0],
+     "<=", c["kLeanError"]);
+  3. append it to TIERS.
+Kernel.TablesRegenerate checks a generated header against gen_tables.py's
+output; a new one takes one line in tests/CMakeLists.txt,
+fourier_generated_header(<test name> <header> <gen_tables.py arguments>).
+"""
+import os
+import re
+import sys
+
+import mpmath
+
+mpmath.mp.prec = 300
+mpf = mpmath.mpf
+HERE = os.path.dirname(os.path.abspath(__file__))
+HEADERS = ["sincos_bounds.h", "sincos_tables.h"]
+
+EPS = mpf(2) ** -53  # unit roundoff of binary64
+U = mpf(2) ** -72    # the fast path's unit of error
+U_PI = mpmath.pi / 1024  # the reduction unit u
+
+
+def read_constants(name):
+    """The constants of a header: `constexpr double|int kName = literal;` as
+    numbers, `constexpr double kName[n][m] = {{...}, ...};` as lists of rows."""
+    out = {}
+    text = open(os.path.join(HERE, name)).read()
+    for m in re.finditer(r"constexpr (double|int) (k\w+) = ([-+0-9a-fA-Fx.p]+);", text):
+        kind, key, literal = m.groups()
+        if kind == "int":
+            out[key] = int(literal, 0)
+        elif "x" in literal:
+            out[key] = mpf(float.fromhex(literal))
+        else:
+            out[key] = mpf(literal)
+    for m in re.finditer(r"constexpr double (k\w+)\[(\d+)\]\[\d+\] = \{(.*?)\n\};", text, re.S):
+        rows = re.findall(r"\{([^{}]*)\}", m.group(3))
+        out[m.group(1)] = [[mpf(float.fromhex(v.strip())) for v in r.split(",")] for r in rows]
+        assert len(rows) == int(m.group(2)), m.group(1)
+    return out
+
+
+def log2(v):
+    return float(mpmath.log(v, 2)) if v > 0 else float("-inf")
+
+
+def half_ulp(bound):
+    """The largest rounding error of a result whose magnitude is at most bound."""
+    return mpf(2) ** (int(mpmath.floor(mpmath.log(bound, 2))) - 53)
+
+
+class Budget:
+    """Sections of rows of error terms, and claims about their sums."""
+
+    def __init__(self, title):
+        self.title = title
+        self.sections = []  # (heading, columns, units, rows)
+        self.claims = []    # (text, value, relation, bound)
+
+    def section(self, heading, columns=("",), units=("2^",)):
+        """Starts a table; units "2^" prints a term as a power of two."""
+        self.sections.append((heading, columns, units, []))
+
+    def row(self, text, *terms):
+        self.sections[-1][3].append((text, [mpf(t) for t in terms]))
+
+    @staticmethod
+    def sums(section):
+        _, columns, _, rows = section
+        return [sum((t[i] for _, t in rows), mpf(0)) for i in range(len(columns))]
+
+    def total(self):
+        """The column sums of the last section."""
+        return self.sums(self.sections[-1])
+
+    def claim(self, text, value, relation, bound, unit="2^"):
+        self.claims.append((text, mpf(value), relation, mpf(bound), unit))
+
+    def report(self):
+        ok = True
+        print("== %s" % self.title)
+        for section in self.sections:
+            heading, columns, units, rows = section
+            print("-- %s" % heading)
+            if columns != ("",):
+                print("   %-60s" % "" + "".join("%12s" % c for c in columns))
+            for text, terms in rows + [("total", self.sums(section))]:
+                print("   %-60s" % text + "".join("%12s" % fmt(t, u) for t, u in zip(terms, units)))
+        print("-- claims")
+        for text, value, relation, bound, unit in self.claims:
+            holds = value <= bound if relation == "<=" else value >= bound
+            ok = ok and holds
+            print("   %-4s %-68s %10s %s %s" % ("ok" if holds else "FAIL", text, fmt(value, unit),
+                                              relation, fmt(bound, unit)))
+        print()
+        return ok
+
+
+def fmt(v, unit):
+    if unit == "2^":
+        return "0" if v == 0 else "2^%.2f" % log2(v)
+    if unit == "?":
+        return "yes" if v else "no"
+    return "%.6f" % float(v) if unit == "6" else "%.4f" % float(v)
+
+
+# --- The fast path (sincos_fast.h) ---------------------------------------
+
+def reduction_budget(b, c):
+    """Step 1: the absolute error of rh + rl for each reduction."""
+    short_k = mpmath.floor(mpf(2) ** 15 / U_PI + 1)
+    long_k = mpmath.floor(mpf(2) ** 35 / U_PI + 1)
+    r_max = c["kReducedMax"] * U_PI
+    short_tail = abs(U_PI - sum(c["kShortUnit%d" % i] for i in range(1, 5)))
+    long_tail = abs(U_PI - sum(c["kUnit%d" % i] for i in range(1, 4)))
+    k_unit4 = short_k * abs(c["kShortUnit4"])
+    b.section("step 1, reduce_short: |x| < 2^15, k < 2^%.2f, plain arithmetic" % log2(short_k))
+    b.row("k kShortUnit4 rounded", half_ulp(k_unit4))
+    b.row("rl = eb - k kShortUnit4 rounded (|eb| <= 2^-53 |rh|)", half_ulp(EPS * r_max + k_unit4))
+    b.row("u - kShortUnit1..4 (the tail of u) times k", short_k * short_tail)
+    short = b.total()[0]
+    b.section("step 1, reduce_long: |x| < 2^35, k < 2^%.2f, plain arithmetic" % log2(long_k))
+    b.row("h3 = k kUnit3 rounded", half_ulp(long_k * abs(c["kUnit3"])))
+    low = 2 * EPS * r_max + EPS * long_k * abs(c["kUnit2"]) + long_k * abs(c["kUnit3"])
+    for term in ("ea + eb", "- l2", "- h3"):
+        b.row("low part: %s rounded (all terms below 2^%.1f)" % (term, log2(low)), half_ulp(low))
+    b.row("u - kUnit1..3 (the tail of u) times k", long_k * long_tail)
+    long = b.total()[0]
+    b.section("step 1, reduce_fused: |x| < 2^35, fused multiply-adds")
+    small = EPS * long_k * abs(c["kUnit2"]) + long_k * abs(c["kUnit3"])
+    b.row("e2 + k kUnit3, fused, rounded", half_ulp(small))
+    b.row("rl = eb - (e2 + k kUnit3) rounded", half_ulp(EPS * r_max + small))
+    b.row("u - kUnit1..3 (the tail of u) times k", long_k * long_tail)
+    fused = b.total()[0]
+    b.claim("reduce_short within kReduceShortError", short, "<=", c["kReduceShortError"])
+    b.claim("reduce_long within kReduceLongError", long, "<=", c["kReduceLongError"])
+    b.claim("reduce_fused within kReduceFusedError", fused, "<=", c["kReduceFusedError"])
+    b.claim("kReductionError covers all three", max(short, long, fused), "<=", c["kReductionError"])
+    # The largest |rl| beyond its relative part 2^-53 |rh| (reduce_long
+    # renormalises; the others leave k kShortUnit4 or e2 + k kUnit3 in rl).
+    return max(k_unit4 + half_ulp(EPS * r_max + k_unit4), small + half_ulp(EPS * r_max + small))
+
+
+def polynomial_budget(b, c, r_max):
+    """Step 3: relative errors of sin_corr and cos_corr, in units of 2^-53."""
+    z = r_max ** 2 * (1 + EPS) ** 3
+    inv6 = abs(c["kInvFact3"] - mpf(1) / 6) * 6 / EPS
+    b.section("step 3, cos_corr = z (-1/2 + z (1/4! - z/6!)): relative error", ("2^-53",), ("",))
+    b.row("z = rh^2 rounded", 1)
+    b.row("z omits 2 rh rl (|rl| <= 2^-53 |rh| + absolute part, see step 4)", 2)
+    b.row("-1/2 + z (...) rounded", 1)
+    inner = z / 24 / (mpf(1) / 2 - z / 24)
+    b.row("inner Horner step: 3 roundings, coefficients; scaled by z/4!", 3 * inner * (1 + inner))
+    b.row("z pc rounded", 1)
+    cos_rel = b.total()[0] * (1 + 8 * EPS)  # second-order terms
+    b.section("step 3, sin_corr = rh z (-1/3! + z (1/5! - z/7!)): relative error",
+              ("2^-53",), ("",))
+    b.row("rh^3 against r^3 (|rl| <= 2^-53 |rh|)", 3)
+    b.row("z = rh^2 rounded", 1)
+    b.row("rh z rounded", 1)
+    b.row("-1/3! + z (...) rounded", 1)
+    b.row("kInvFact3 against 1/6", inv6)
+    inner = z / 20 / (1 - z / 20)
+    b.row("inner Horner step: 3 roundings, coefficients; scaled by z 3!/5!",
+          3 * inner * (1 + inner))
+    b.row("(rh z) ps rounded", 1)
+    sin_rel = b.total()[0] * (1 + 8 * EPS)
+    return cos_rel * EPS, sin_rel * EPS, z
+
+
+def significant_bits(v):
+    """The number of bits from the leading one to the last one of v != 0."""
+    mant, _ = mpmath.frexp(abs(v))
+    bits = 0
+    while mant != int(mant):
+        mant *= 2
+        bits += 1
+    return max(bits, 1)
+
+
+def table_claims(b, c, r_max):
+    """Step 2 and what step 4 relies on, row by row: the pairs within 2^-80,
+    heads of 26 bits (so that a head times either half of rh is exact) with
+    |lo| <= 2^-26 |hi|; hi = a_hi +- b_hi rh exact by fast two-sum (plain:
+    a_hi >= b_hi |rh|, or a_hi = 0) and d = a_hi - hi exact (fused: Sterbenz,
+    or both multiples of the ulp of the smaller and d below twice it)."""
+    pair, bits, tail, plain, fused = mpf(0), 0, mpf(0), True, True
+    for m, (s_hi, s_lo, c_hi, c_lo) in enumerate(c["kSinCosTable"]):
+        sin_m, cos_m = mpmath.sin(m * U_PI), mpmath.cos(m * U_PI)
+        for hi, lo, value in ((s_hi, s_lo, sin_m), (c_hi, c_lo, cos_m)):
+            if value != 0:
+                pair = max(pair, abs(hi + lo - value) / abs(value))
+            if hi != 0:
+                bits = max(bits, significant_bits(hi))
+                tail = max(tail, abs(lo / hi))
+        for a_hi, b_hi in ((s_hi, c_hi), (c_hi, s_hi)):
+            if a_hi == 0:
+                continue
+            swing = b_hi * r_max * (1 + EPS)  # |b_hi rh| and hi's rounding
+            plain = plain and a_hi >= swing
+            low, high = a_hi - swing, a_hi + swing
+            sterbenz = a_hi / 2 <= low and high <= 2 * a_hi
+            exponent = mpmath.floor(mpmath.log(min(a_hi, low), 2))
+            fused = fused and (sterbenz or (low > 0 and swing < 2 ** (exponent + 1)))
+    b.claim("step 2: every pair within 2^-80 of sin(m u) or cos(m u)", pair, "<=", mpf(2) ** -80)
+    b.claim("step 2: heads of at most 26 bits", bits, "<=", 26, "")
+    b.claim("step 2: |lo| <= 2^-26 |hi| in every pair", tail, "<=", mpf(2) ** -26)
+    b.claim("step 4, plain: a_hi >= b_hi |rh| in every row (fast two-sum)", plain, ">=", 1, "?")
+    b.claim("step 4, fused: d = a_hi - hi exact in every row", fused, ">=", 1, "?")
+
+
+def combine_budget(b, fused, r_max, z, cos_rel, sin_rel, rl_abs):
+    """Step 4 and the rounding test's roundings: the error of hi + lo in units
+    of 2^-72, per unit of a (the table value the result starts from) and per
+    unit of |b r|; the last column holds what is absolute (k != 0 only)."""
+    cc = z / 2 * (1 + cos_rel)      # |cos_corr| <= cc
+    sc = z / 6 * (1 + sin_rel)      # |sin_corr| <= sc |r|
+    head = mpf(2) ** -26            # |a_lo| <= 2^-26 a, |b_lo| <= 2^-26 b
+    e = EPS / U                     # one rounding, relative, in units of 2^-72
+    small_a = e * (head + EPS)      # a rounding of the low part's small terms
+    low_br = e * (sc + head + 3 * EPS)  # a rounding of the low part with b sin r
+    low_abs = EPS * rl_abs
+    b.section("step 4, combine, %s: error in 2^-72 per a and per |b r|; absolute"
+              % ("fused" if fused else "plain"), ("a", "|b r|", "k != 0"), ("", "", "2^"))
+    b.row("table values, 2^-80 relative", mpf(2) ** -80 / U, mpf(2) ** -80 / U, 0)
+    b.row("Taylor terms left out: r^8/8!, r^9/9!", r_max ** 8 / 40320 / U,
+          r_max ** 8 / 362880 / U, 0)
+    b.row("cos_corr's relative error (step 3) times a", cos_rel * cc / U * (1 + EPS), 0, 0)
+    b.row("sin_corr's relative error (step 3) times b", 0, sin_rel * sc / U * (1 + EPS), 0)
+    b.row("polynomials of rh, not rh + rl: rl's absolute part", r_max * rl_abs / U,
+          r_max / 2 * rl_abs / U, 0)
+    b.row("a_full = a_hi + a_lo rounded, times cos_corr", e * cc, 0, 0)
+    b.row("b_full = b_hi + b_lo rounded, times rl + sin_corr", 0, e * (sc + EPS), low_abs)
+    b.row("rl + sin_corr rounded", 0, e * (sc + EPS), low_abs)
+    if fused:
+        b.row("hi = a_hi +- b_hi rh: its error, rounded once more", e * EPS, e * EPS, 0)
+        b.row("+ a_lo rounded", small_a, e * EPS, 0)
+        b.row("fma(b_lo, rh, .) rounded", small_a, e * (head + EPS), 0)
+        b.row("fma(b_full, rl + sin_corr, .) rounded", small_a, low_br, low_abs)
+        b.row("fma(a_full, cos_corr, .) rounded", e * cc + small_a, low_br, low_abs)
+    else:
+        b.row("b_full (rl + sin_corr) rounded", 0, e * (sc + EPS) * (1 + EPS), low_abs)
+        b.row("b_lo rh, and pe + b_lo rh, rounded", 0, e * head + e * (head + EPS), 0)
+        b.row("b_rest = (pe + b_lo rh) + b_full (...) rounded", 0, e * (sc + head + 2 * EPS),
+              low_abs)
+        b.row("e + a_lo rounded (|e| <= 2^-53 |hi|)", small_a, e * EPS, 0)
+        b.row("+- b_rest rounded", small_a, low_br, low_abs)
+        b.row("a_full cos_corr rounded", e * cc, 0, 0)
+        b.row("lo + a_full cos_corr rounded", e * cc + small_a, low_br, low_abs)
+    b.row("rounding test: lo -+ E rounded", e * cc + small_a + e * 7 * U, low_br + e * 4 * U,
+          low_abs)
+    return b.total()
+
+
+def table_extremes(c, r_max, lead, cross, want_max):
+    """Over every row m and |r| <= r_max: the largest (want_max) or smallest
+    (lead a_hi + cross b_hi |r|) / |f|, f = sin(m u + r) with (a, b) = (S, C)
+    and f = cos(m u + r) with (a, b) = (C, S). Rigorous: f is monotonic in r
+    on each side of 0 for every row, so on a piece [r0, r1] of one sign |f|
+    lies between its ends; pieces are halved until the bound is within 0.1%
+    of the value at their ends. Returns (bound, value at the worst point,
+    function, m, r/u)."""
+    table = c["kSinCosTable"]
+    best = None
+    for m in range(512):
+        s_hi, _, c_hi, _ = table[m]
+        for name, a, b, f in (("sin", s_hi, c_hi, lambda r, m=m: mpmath.sin(m * U_PI + r)),
+                              ("cos", c_hi, s_hi, lambda r, m=m: mpmath.cos(m * U_PI + r))):
+            if a == 0:
+                # Row 0 of the sine: f = sin r, (cross |r|) / |sin r| lies in
+                # [cross, cross r_max / sin r_max].
+                v = cross * b * (r_max / mpmath.sin(r_max) if want_max else 1)
+                cand = (v, v, name, m, mpf(0))
+                best = cand if best is None or (v > best[0]) == want_max else best
+                continue
+            for sign in (1, -1):
+                stack = [(mpf(0), r_max)]
+                while stack:
+                    lo, hi = stack.pop()
+                    f0, f1 = abs(f(sign * lo)), abs(f(sign * hi))
+                    n_lo, n_hi = lead * a + cross * b * lo, lead * a + cross * b * hi
+                    bound = n_hi / min(f0, f1) if want_max else n_lo / max(f0, f1)
+                    point = max(n_lo / f0, n_hi / f1) if want_max else min(n_lo / f0, n_hi / f1)
+                    if abs(bound / point - 1) > mpf("0.001") and hi - lo > r_max / 2 ** 20:
+                        mid = (lo + hi) / 2
+                        stack += [(lo, mid), (mid, hi)]
+                        continue
+                    if best is None or (bound > best[0]) == want_max:
+                        r = sign * (hi if (n_hi / f1 > n_lo / f0) == want_max else lo)
+                        best = (bound, point, name, m, r / U_PI)
+    return best
+
+
+def fast_tier(c):
+    b = Budget("fast path (sincos_fast.h)")
+    b.section("step 1, k = round(|x| / u): |r| / u at most", ("u",), ("",))
+    b.row("1/2", mpf(1) / 2)
+    b.row("|x| kInvUnit rounded (plain arithmetic), |x| < 2^35", half_ulp(mpf(2) ** 35 / U_PI))
+    b.row("kInvUnit against 1/u, times |x| < 2^35", abs(c["kInvUnit"] - 1 / U_PI) * 2 ** 35)
+    r_over_u = b.total()[0]
+    b.claim("|r| / u <= kReducedMax", r_over_u, "<=", c["kReducedMax"], "6")
+    r_max = c["kReducedMax"] * U_PI * (1 + EPS)
+
+    rl_abs = reduction_budget(b, c)
+    table_claims(b, c, r_max)
+    cos_rel, sin_rel, z = polynomial_budget(b, c, r_max)
+
+    totals = [combine_budget(b, fused, r_max, z, cos_rel, sin_rel, rl_abs)
+              for fused in (False, True)]
+    # E = kLeadError a_hi + kCrossError b_hi |rh| + e_r, each term rounded
+    # at most three times on its way into E (unfused);
+    # a <= a_hi (1 + 2^-26), |b r| <= b_hi |rh| (1 + 2^-26) (1 + 2^-53) plus
+    # b times rl's absolute part, which goes to the absolute column.
+    slack = (1 + mpf(2) ** -26) * (1 + EPS) / (1 - EPS) ** 3
+    lead, cross = c["kLeadError"] / U, c["kCrossError"] / U
+    for (t_a, t_br, t_abs), arith in zip(totals, ("plain", "fused")):
+        b.claim("%s: kLeadError covers the error per a (in 2^-72)" % arith, t_a * slack, "<=",
+                lead, "")
+        b.claim("%s: kCrossError covers the error per |b r| (in 2^-72)" % arith, t_br * slack,
+                "<=", cross, "")
+    worst_a = max(t[0] for t in totals) * slack
+    worst_br = max(t[1] for t in totals) * slack
+    worst_abs = max(t[2] for t in totals) + worst_br * U * rl_abs
+    # e_r: the reduction error through the slope of S cos r + C sin r (at most
+    # 1 + 2^-70 with the table's and the polynomials' errors), plus the
+    # absolute terms of the combination.
+    fed = c["kReductionError"] * (1 + mpf(2) ** -70) + worst_abs
+    b.claim("kReducedArgumentError covers the reduction error and the rest", fed, "<=",
+            c["kReducedArgumentError"])
+
+    top = table_extremes(c, r_max, c["kLeadError"], c["kCrossError"], True)
+    b.claim("e_c / |f| <= kCombineRelativeError (worst: %s, row %d, r = %.4f u)" % top[2:],
+            top[0], "<=", c["kCombineRelativeError"])
+    margin_a, margin_br = (lead - worst_a) * U, (cross - worst_br) * U
+    low = table_extremes(c, r_max, margin_a, margin_br, False)
+    b.claim("(E - e_c - e_r) / |f| >= kDeclineMargin (worst: %s, row %d, r = %.4f u)" % low[2:],
+            low[0], ">=", c["kDeclineMargin"])
+    b.claim("kDeclineMargin |f| in ulps of f, at least (ulp <= 2^-52 |f|)",
+            c["kDeclineMargin"] * 2 ** 52, ">=", mpf(2) ** -22)
+    return b
+
+
+# --- The accurate path (sincos_accurate.cpp) ------------------------------
+
+def accurate_tier(c):
+    b = Budget("accurate path (sincos_accurate.cpp): errors in units of 2^-224")
+    theta_max, t_max = mpmath.pi / 4, (mpmath.pi / 4) ** 2
+    b.section("step 2: theta = f pi/2, 0 <= f <= 1/2", ("2^-224",), ("",))
+    frac = 1 + mpf(2) ** -31  # f within 2^-255, then cut to 224 bits
+    b.row("f's error (2^-255 from step 1, the cut to 224 bits) times pi/2", frac * mpmath.pi / 2)
+    b.row("kHalfPiFixed's error (truncated: < 1) times f", mpf(1) / 2)
+    b.row("the product truncated", 1)
+    theta = b.total()[0]
+    b.section("step 3: t = theta^2", ("2^-224",), ("",))
+    b.row("theta's error times 2 theta", 2 * theta_max * theta)
+    b.row("the product truncated", 1)
+    t_err = b.total()[0]
+    # c_n = trunc(c_{n-1} / n), c_0 = 1: each within 2 units of 1/n!.
+    c_err = [mpf(0)]
+    for n in range(1, 51):
+        c_err.append(c_err[-1] / n + 1)
+
+    def horner(first):
+        """acc = c_n - t acc', from n = 50 (or 49) down to first: its error is
+        c_n's, plus t times acc''s, plus acc' (<= 1/(n+2)!) times t's, plus 1."""
+        n = first + (50 - first) // 2 * 2
+        err = c_err[n]
+        for k in range(n - 2, first - 1, -2):
+            err = c_err[k] + t_max * err + t_err / mpmath.factorial(k + 2) + 1
+        return err
+    tail = theta_max ** 51 / mpmath.factorial(51) * mpf(2) ** 224
+    b.section("step 3: cos theta = c0 - t (c2 - t (c4 - ...))", ("2^-224",), ("",))
+    b.row("the Horner steps: truncations, the constants, t's error", horner(0))
+    b.row("Taylor terms beyond theta^50", tail)
+    cos_err = b.total()[0]
+    b.section("step 3: sin theta = theta (c1 - t (c3 - ...))", ("2^-224",), ("",))
+    b.row("the series' Horner steps, times theta <= pi/4", theta_max * horner(1))
+    b.row("theta's error times the series (<= 1)", theta)
+    b.row("the product truncated", 1)
+    b.row("Taylor terms beyond theta^50", tail)
+    sin_err = b.total()[0]
+    units = c["kAccurateErrorUnits"]
+    b.claim("step 4: kAccurateErrorUnits covers the cosine", cos_err, "<=", units, "")
+    b.claim("step 4: kAccurateErrorUnits covers the sine", sin_err, "<=", units, "")
+    return b
+
+
+TIERS = [fast_tier, accurate_tier]
+
+
+def main():
+    constants = {}
+    for name in HEADERS:
+        constants.update(read_constants(name))
+    ok = True
+    for tier in TIERS:
+        ok = tier(constants).report() and ok
+    print("all bounds hold" if ok else "a bound does not hold")
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

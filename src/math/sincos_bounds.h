@@ -1,0 +1,59 @@
+// The error bounds of the sine/cosine kernel, each written once. The fast
+// path's rounding test and the accurate path use them, the tests measure
+// against them, and check_bounds.py (beside this file) re-adds the error
+// budget behind each one from its parts and fails when a bound here does not
+// cover it. Every value is a literal, so that the script reads it as written.
+//
+// Units: u = pi/1024, the fast path's reduction unit; a unit of the accurate
+// path's fixed point is 2^-224.
+#ifndef FOURIER_SINCOS_BOUNDS_H
+#define FOURIER_SINCOS_BOUNDS_H
+
+namespace fourier_math {
+namespace bounds {
+
+// Fast path, step 1: |r| = ||x| - k u| <= kReducedMax u, k the rounding of
+// |x|/u as computed (|x| < 2^35).
+constexpr double kReducedMax = 0.5017;
+
+// Fast path, step 1: |rh + rl - (|x| - k u)| for k != 0 (for k = 0 the
+// reduced argument is |x| exactly), by reduction.
+constexpr double kReduceShortError = 0x1p-115;  // |x| < 2^15, plain arithmetic
+constexpr double kReduceLongError = 0x1p-113;   // |x| < 2^35, plain arithmetic
+constexpr double kReduceFusedError = 0x1p-115;  // |x| < 2^35, fused multiply-adds
+// The largest of the three.
+constexpr double kReductionError = 0x1p-113;
+
+// Fast path, step 5: e_r, the reduction's share of the bound E for k != 0.
+// An error d in r moves sin(m u + r) and cos(m u + r) by at most |d|; twice
+// kReductionError also covers the table's and the polynomials' slopes.
+constexpr double kReducedArgumentError = 0x1p-112;
+
+// Fast path, steps 3 and 4: e_c, the error of a combination hi + lo against
+// the exact value for the computed r, is at most
+//   kLeadError a_hi + kCrossError b_hi |rh|,
+// where a = a_hi + a_lo is the table value the result starts from (S for the
+// sine, C for the cosine) and b the other one (the one multiplying sin r).
+// The rounding test's own roundings are included.
+constexpr double kLeadError = 0x1.cp-70;  // 7 * 2^-72
+constexpr double kCrossError = 0x1p-70;   // 4 * 2^-72
+
+// e_c relative to the result, at worst over the table rows and |r| <=
+// kReducedMax u (row 1 of the sine with r near -u/2): 2^-67.8.
+constexpr double kCombineRelativeError = 0x1.26p-68;
+
+// The fast path declines every argument whose exact sine or cosine f lies
+// within kDeclineMargin |f| (below 2^-22 ulp) of a midpoint between two
+// doubles: E less e_c and e_r is at least that much. So a search for
+// hard-to-round arguments that measures only the declined ones misses none
+// that close to a midpoint.
+constexpr double kDeclineMargin = 0x1p-74;
+
+// Accurate path: sin and cos of the reduced angle in fixed point with 224
+// fraction bits, within kAccurateErrorUnits units of 2^-224 (2^-219).
+constexpr int kAccurateErrorUnits = 32;
+
+}  // namespace bounds
+}  // namespace fourier_math
+
+#endif  // FOURIER_SINCOS_BOUNDS_H
