@@ -12,7 +12,7 @@
 //                                plain and in fused arithmetic.
 //   Soak.FirstTierWithinHalfItsBound  the same for the first tier (on |x| of
 //                                the draws with 0 < |x| < 2^15), within half
-//                                its bound kLeanBound.
+//                                its bound bounds::kLeanError.
 //
 // Both use FOURIER_SOAK_THREADS threads (default: every core) and
 // FOURIER_SOAK_SEED (default 20261222). Inputs are drawn in fixed chunks, each

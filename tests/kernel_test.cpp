@@ -169,13 +169,13 @@ TEST(Kernel, SpecialValues) {
 
 // The first tier, in plain and in fused arithmetic, on arguments 0 < x <
 // 2^15: where it settles a lane, the correctly rounded pair; everywhere, its
-// hi + lo within half its bound kLeanBound of the exact value (MPFR, 200
+// hi + lo within half its bound bounds::kLeanError of the exact value (MPFR, 200
 // bits).
 struct LeanTally {
   long inputs = 0;
   long settled[2] = {0, 0};  // plain, fused
   long mismatches = 0;
-  double worst = 0;  // |hi + lo - f(x)| / kLeanBound
+  double worst = 0;  // |hi + lo - f(x)| / bounds::kLeanError
   double x_worst = 0;
 };
 
@@ -185,12 +185,12 @@ struct Exact200 {
   ~Exact200() { mpfr_clears(x, s, c, v, static_cast<mpfr_ptr>(nullptr)); }
   Exact200(const Exact200&) = delete;
   Exact200& operator=(const Exact200&) = delete;
-  // |hi + lo - f| / kLeanBound.
+  // |hi + lo - f| / bounds::kLeanError.
   double error(const fast_path_trace::Rounded& r, mpfr_t f) {
     mpfr_set_d(v, r.hi, MPFR_RNDN);
     mpfr_add_d(v, v, r.lo, MPFR_RNDN);  // exact at 200 bits
     mpfr_sub(v, v, f, MPFR_RNDN);
-    return std::fabs(mpfr_get_d(v, MPFR_RNDU)) / fourier_math::kLeanBound;
+    return std::fabs(mpfr_get_d(v, MPFR_RNDU)) / fourier_math::bounds::kLeanError;
   }
 };
 

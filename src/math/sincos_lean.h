@@ -7,6 +7,7 @@
 // Algorithm, for each lane, with u = pi/1024 and |S|, |C| <= 1:
 //  1. Reduction. k = nearest integer to x/u (off by at most 2^-28 of a unit
 //     from x/u rounded), r = x - k u as rh + rl with |r| <= 0.5000001 u
+//     (bounds::kLeanReducedMax)
 //     < 2^-9.34, |rl| <= 2^-53 |rh| + 2^-93, absolute error below 2^-92.9.
 //  2. Table. k = 1024 H + m with 0 <= m < 1024: S = sin(m u), C = cos(m u)
 //     from row m of kLeanTable as S_h + S_l, C_h + C_l (error 2^-106), and
@@ -17,8 +18,9 @@
 //     hs + lo: hs = S_h + C_h rh rounded, its error recovered exactly or
 //     nearly, and the small terms summed into lo (|lo| < 2^-19.6); cos the
 //     same with C - S r + C (cos r - 1) - S (sin r - r).
-//  5. Rounding test with the constant bound kLeanBound = 2^-69 (the budget
-//     below totals 2^-69.7 at most, fused or not): when hs + (lo - E) and
+//  5. Rounding test with the constant bound E = bounds::kLeanError = 2^-69
+//     (the budget below totals 2^-69.7 at most, fused or not; check_bounds.py
+//     re-adds it from its parts): when hs + (lo - E) and
 //     hs + (lo + E) round to the same double, that double is the correctly
 //     rounded value. Results below about 2^-17 never pass (their ulp is
 //     below E): they fall through to the next tier, as does x = 0, which the
@@ -42,14 +44,12 @@
 #include <cstdint>
 
 #include "math/compiler.h"
+#include "math/sincos_bounds.h"
 #include "math/sincos_fast.h"
 #include "math/sincos_lean_table.h"
 #include "math/sincos_tables.h"
 
 namespace fourier_math {
-
-// The first tier's rounding test bound: covers its whole error budget.
-constexpr double kLeanBound = 0x1p-69;
 
 // Adding it to a value below 2^51 in magnitude rounds that to an integer,
 // which then sits in the low bits of the sum's representation.
@@ -177,7 +177,7 @@ static FOURIER_INLINE typename Ops::V sincos_lean_rows(typename Ops::V x, typena
   const DD<Ops> cos_a = lean_combine<Ops, true>(c_h, c_l, s_h, s_l, rh, rh_split, sc_rl, cc);
 
   // 5. Rounding test; then the sign of the half turn, bit 10 of k.
-  const V bound = Ops::set(kLeanBound);
+  const V bound = Ops::set(bounds::kLeanError);
   Probe::template record<Ops>(Ops::bits(shifted_k), sin_a, bound, cos_a, bound);
   V sin_r, cos_r;
   const V ok = Ops::and_(round_if_certain<Ops>(sin_a, bound, &sin_r),
