@@ -39,8 +39,8 @@ BUILD = ROOT / "build" / "bench"
 RESULTS = BUILD / "results"
 SHAPES = [(4096, 1025), (256, 129), (64, 33), (65536, 16), (16, 4097)]
 ANALYSIS_COLUMNS = ["plain_glibc", "libmvec", "numpy", "scalar", "sse2", "avx2", "fourier"]
-KERNELS = ["glibc", "scalar", "sse2", "avx2", "whatif_avx2_x2", "whatif_avx2_x4",
-           "accurate_only"]
+KERNELS = ["glibc", "scalar", "sse2", "sse2_lean", "avx2", "avx2_lean", "whatif_avx2_x2",
+           "whatif_avx2_x4", "accurate_only"]
 WHATIF_COLUMNS = ["sse2", "whatif/sse2_x2", "whatif/sse2_x4", "avx2", "whatif/avx2_sched",
                   "whatif/avx2_x2", "whatif/avx2_x2_c2", "whatif/avx2_x3_c2", "whatif/avx2_x4_c1"]
 

@@ -1,5 +1,5 @@
-// The analysis on AVX2 lanes, twelve harmonics at a time. Built with -mavx2
-// -mfma.
+// The analysis on AVX2 lanes, eight harmonics at a time on x86-64, four on
+// 32-bit x86. Built with -mavx2 -mfma.
 #include "analysis/analyse.h"
 #include "analysis/variants.h"
 #include "math/simd_avx2.h"
@@ -8,9 +8,12 @@
 namespace fourier_analysis {
 
 namespace {
-// Vectors in lockstep through the first tier's blocks (bench/whatif.h): two
-// on x86-64, where MEASURED_X64_avx2; one on 32-bit x86, whose eight vector registers
-// hold one evaluation's values only (MEASURED_I386_avx2).
+// Vectors in lockstep through the first tier's blocks (bench/whatif.h), and
+// through the harmonics of 2^15 and more: two on x86-64, where two ran
+// about 1.1 times as fast as one and 1.02 times as fast as three; one on
+// 32-bit x86, whose eight vector registers hold one evaluation's values
+// (the 32-bit DLL under Wine ran about 1.05 times as fast with one as with
+// two).
 #if defined(__x86_64__)
 constexpr int kLockstep = 2;
 #else

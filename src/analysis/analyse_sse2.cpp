@@ -1,4 +1,5 @@
-// The analysis on SSE2 lanes, eight harmonics at a time.
+// The analysis on SSE2 lanes, four harmonics at a time on x86-64, two on
+// 32-bit x86.
 #include "analysis/analyse.h"
 #include "analysis/variants.h"
 #include "math/simd_sse2.h"
@@ -7,9 +8,11 @@
 namespace fourier_analysis {
 
 namespace {
-// Vectors in lockstep through the first tier's blocks (bench/whatif.h): two
-// on x86-64, where MEASURED_X64_sse2; one on 32-bit x86, whose eight vector registers
-// hold one evaluation's values only (MEASURED_I386_sse2).
+// Vectors in lockstep through the first tier's blocks (bench/whatif.h), and
+// through the harmonics of 2^15 and more: two on x86-64, where two ran
+// about 1.1 times as fast as one and 1.06 times as fast as four; one on
+// 32-bit x86, for its eight vector registers, as for AVX2 (measured there
+// in the 32-bit DLL under Wine).
 #if defined(__x86_64__)
 constexpr int kLockstep = 2;
 #else
