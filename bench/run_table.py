@@ -41,8 +41,9 @@ SHAPES = [(4096, 1025), (256, 129), (64, 33), (65536, 16), (16, 4097)]
 ANALYSIS_COLUMNS = ["plain_glibc", "libmvec", "numpy", "scalar", "sse2", "avx2", "fourier"]
 KERNELS = ["glibc", "scalar", "sse2", "sse2_lean", "avx2", "avx2_lean", "whatif_avx2_x2",
            "whatif_avx2_x4", "accurate_only"]
-WHATIF_COLUMNS = ["sse2", "whatif/sse2_x2", "whatif/sse2_x4", "avx2", "whatif/avx2_sched",
-                  "whatif/avx2_x2", "whatif/avx2_x2_c2", "whatif/avx2_x3_c2", "whatif/avx2_x4_c1"]
+WHATIF_COLUMNS = ["whatif/sse2_before", "sse2", "whatif/sse2_x1", "whatif/sse2_x2",
+                  "whatif/sse2_x4", "whatif/avx2_before", "avx2", "whatif/avx2_x1",
+                  "whatif/avx2_x2", "whatif/avx2_x3", "whatif/avx2_sched"]
 
 WIN32_BUILD = ROOT / "build" / "bench-win32"
 
@@ -228,21 +229,27 @@ def analysis_table(best, extra, numpy_ns, wine, wine_note):
 
 def whatif_table(best):
     lines = ["What-if (bench/whatif.h; not the library): ns per term, and x = plain_glibc's "
-             "time / this one's",
+             "time / this one's; gain = the variant before the first tier / the variant",
              "%-12s" % "shape" + "".join("%19s" % c.replace("whatif/", "") for c in
-                                         WHATIF_COLUMNS)]
+                                         WHATIF_COLUMNS) + "%11s%11s" % ("sse2 gain", "avx2 gain")]
     for n, limit in SHAPES:
         plain = best.get("analysis/plain_glibc/%d/%d" % (n, limit))
         cells = []
+        values = {}
         for c in WHATIF_COLUMNS:
             name = ("%s/%d/%d" % (c, n, limit)) if c.startswith("whatif/") else \
                 ("analysis/%s/%d/%d" % (c, n, limit))
             v = best.get(name)
+            values[c] = v
             cells.append(("%.2f (x%.2f)" % (v, plain / v)) if v and plain else "-")
-        lines.append("%-12s" % ("(%d,%d)" % (n, limit)) + "".join("%19s" % c for c in cells))
-    lines.append("_xW: W vectors in lockstep (WideOps); avx2_sched: analyse_avx2's code built "
-                 "with -fschedule-insns -fsched-pressure. All are checked bit for bit "
-                 "against analyse_scalar before timing.")
+        gains = [fmt(ratio(values["whatif/%s_before" % k], values[k]), 11) for k in ("sse2", "avx2")]
+        lines.append("%-12s" % ("(%d,%d)" % (n, limit)) + "".join("%19s" % c for c in cells) +
+                     "".join(gains))
+    lines.append("_before: the variant as it was before the first tier (sincos_fast on every "
+                 "angle, 4 SSE2 or 3 AVX2 vectors in lockstep); _xW: the first tier's blocks "
+                 "with W vectors in lockstep (WideOps); avx2_sched: analyse_avx2's code built "
+                 "with -fschedule-insns -fsched-pressure. All are checked bit for bit against "
+                 "analyse_scalar before timing.")
     return "\n".join(lines)
 
 
