@@ -19,6 +19,7 @@ kernel_bench). Perf counters are not needed.
 import argparse
 import collections
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -41,10 +42,19 @@ GROUPS = [
 
 
 def run_callgrind(variant, n, limit, out):
-    cmd = ["valgrind", "--tool=callgrind", "--dump-instr=yes", "--dump-line=no",
+    cmd = ["valgrind", "-q", "--tool=callgrind", "--dump-instr=yes", "--dump-line=no",
            "--callgrind-out-file=%s" % out, str(PROGRAM), variant, str(n), str(limit)]
-    print("+", " ".join(cmd), file=sys.stderr)
-    res = subprocess.run(cmd, check=True, capture_output=True, text=True)
+    if shutil.which("valgrind") is None:
+        sys.exit("profile_avx2.py: valgrind not found; scripts/install-test-deps --bench "
+                 "installs it")
+    if not PROGRAM.exists():
+        sys.exit("profile_avx2.py: %s is not built (bench/run_table.py builds it)" % PROGRAM)
+    print("+", " ".join(cmd), file=sys.stderr, flush=True)
+    # valgrind's own messages go to our stderr, where a failure shows.
+    res = subprocess.run(cmd, stdout=subprocess.PIPE, text=True)
+    if res.returncode != 0:
+        sys.exit("profile_avx2.py: valgrind exited with status %d (its error is above)"
+                 % res.returncode)
     m = re.search(r"terms (\d+) accurate (\d+)", res.stdout)
     return int(m.group(1)), int(m.group(2))
 

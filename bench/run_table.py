@@ -2,7 +2,7 @@
 """Builds the benchmarks, runs them and prints the kernel and analysis tables.
 
     bench/run_table.py [--min-time S] [--repetitions R] [--no-build]
-                       [--win32-tree DIR | --no-wine]
+                       [--win32-tree DIR | --no-wine] [--markdown]
 
 Builds with the `bench` CMake preset (build/bench, Release), runs
 kernel_bench and analysis_bench (Google Benchmark, JSON output), then
@@ -13,7 +13,8 @@ numpy_direct.py with /usr/bin/python3, and prints two tables:
             divided by the kernel's (above 1: faster than glibc);
   analysis: ns per term for each shape (N, L) and each implementation, and
             the plain glibc loop's time divided by each one's (the speed-up);
-  what-if:  the experiments of bench/whatif.h on the same shapes.
+  what-if:  the experiments of bench/whatif.h on the same shapes;
+  and with --markdown the README's tables, from the same run.
 
 Every figure is the best of R repetitions (interleaved at random across the
 benchmarks, so that a slow spell of the machine does not hit one column
@@ -30,6 +31,7 @@ own.
 import argparse
 import json
 import os
+import shutil
 import subprocess
 import sys
 from pathlib import Path
@@ -48,19 +50,69 @@ WHATIF_COLUMNS = ["whatif/sse2_before", "sse2", "whatif/sse2_x1", "whatif/sse2_x
 WIN32_BUILD = ROOT / "build" / "bench-win32"
 
 
+SYSTEM_PYTHON = "/usr/bin/python3"  # the one Debian's python3-numpy is installed for
+# Build jobs: CMake's own variable when set, else every CPU.
+JOBS = os.environ.get("CMAKE_BUILD_PARALLEL_LEVEL") or str(os.cpu_count() or 2)
+INSTALL_HINT = "scripts/install-test-deps --bench installs what the benchmarks need"
+
+
+class StepFailed(Exception):
+    pass
+
+
+def step(title):
+    """Says what starts now, and roughly for how long, before it starts."""
+    print("== " + title, file=sys.stderr, flush=True)
+
+
 def run(cmd, **kw):
+    """Runs cmd with its stderr on ours, so that its own error shows; raises
+    StepFailed, naming the command, when it fails."""
     print("+", " ".join(str(c) for c in cmd), file=sys.stderr, flush=True)
-    return subprocess.run(cmd, check=True, **kw)
+    try:
+        return subprocess.run(cmd, check=True, **kw)
+    except FileNotFoundError as e:
+        raise StepFailed("%s: not found (%s)" % (cmd[0], INSTALL_HINT)) from e
+    except subprocess.CalledProcessError as e:
+        raise StepFailed("%s exited with status %d (its error is above)" % (
+            Path(str(cmd[0])).name, e.returncode)) from e
+
+
+def check_tools(wine):
+    """Fails at once, not minutes later, when a tool is missing."""
+    missing = []
+    probe = subprocess.run([SYSTEM_PYTHON, "-c", "import numpy"], capture_output=True, text=True) \
+        if Path(SYSTEM_PYTHON).exists() else None
+    if probe is None or probe.returncode != 0:
+        missing.append("numpy for %s (Debian's python3-numpy)%s" % (
+            SYSTEM_PYTHON, ": " + probe.stderr.strip().splitlines()[-1] if probe else ""))
+    for tool in ["cmake"] + (["wine", "wineserver"] if wine else []):
+        if shutil.which(tool) is None:
+            missing.append(tool)
+    if missing:
+        raise StepFailed("missing: %s; %s" % ("; ".join(missing), INSTALL_HINT))
+
+
+def benchmark_count(program):
+    listed = subprocess.run([program, "--benchmark_list_tests=true"], capture_output=True,
+                            text=True)
+    return len(listed.stdout.split()) if listed.returncode == 0 else 0
 
 
 def build():
+    step("building the bench preset into %s (a minute or two from scratch)" % BUILD)
     run(["cmake", "--preset", "bench"], cwd=ROOT, stdout=subprocess.DEVNULL)
-    run(["cmake", "--build", "--preset", "bench", "-j", str(os.cpu_count() or 2)], cwd=ROOT,
+    run(["cmake", "--build", "--preset", "bench", "-j", JOBS], cwd=ROOT,
         stdout=subprocess.DEVNULL)
 
 
 def run_benchmark(program, min_time, repetitions):
     out = RESULTS / (program + ".json")
+    if not (BUILD / "bench" / program).exists():
+        raise StepFailed("%s is not built (run without --no-build)" % (BUILD / "bench" / program))
+    count = benchmark_count(BUILD / "bench" / program)
+    step("%s: %d benchmarks x %d repetitions of at least %g s: at least %.0f s" % (
+        program, count, repetitions, min_time, count * repetitions * min_time))
     # Google Benchmark 1.7 takes the minimum time as plain seconds.
     run([BUILD / "bench" / program, "--benchmark_format=json",
          "--benchmark_min_time=%g" % min_time,
@@ -85,9 +137,11 @@ def run_benchmark(program, min_time, repetitions):
 
 
 def run_numpy(min_time, repetitions):
-    out = subprocess.run(["/usr/bin/python3", str(ROOT / "bench" / "numpy_direct.py"),
-                          "--min-time", str(min_time), "--repetitions", str(repetitions)],
-                         check=True, capture_output=True, text=True).stdout
+    step("numpy_direct.py: %d shapes x %d passes of at least %g s: at least %.0f s" % (
+        len(SHAPES), repetitions, min_time, len(SHAPES) * repetitions * min_time))
+    out = run([SYSTEM_PYTHON, str(ROOT / "bench" / "numpy_direct.py"),
+               "--min-time", str(min_time), "--repetitions", str(repetitions)],
+              stdout=subprocess.PIPE, text=True).stdout
     (RESULTS / "numpy_direct.json").write_text(out)
     data = json.loads(out)
     return {(r["n"], r["limit"]): r["ns_per_term"] for r in data["results"]}, data["numpy_version"]
@@ -108,11 +162,12 @@ def run_windows(tree, min_time, repetitions):
     if not has_win32_preset(tree):
         return None, ("not measured: %s has no win32 preset (pass --win32-tree with a "
                       "checkout that has one)" % tree)
+    step("the 32-bit DLL and its Wine host, built into %s" % WIN32_BUILD)
     dll_build = WIN32_BUILD / "dll"
     host_build = WIN32_BUILD / "host"
     run(["cmake", "-S", tree, "-B", dll_build, "--preset", "win32",
          "-DFOURIER_BUILD_TESTS=OFF", "-DFOURIER_BUILD_EXAMPLES=OFF"], stdout=subprocess.DEVNULL)
-    run(["cmake", "--build", dll_build, "-j", str(os.cpu_count() or 2)],
+    run(["cmake", "--build", dll_build, "-j", JOBS],
         stdout=subprocess.DEVNULL)
     run(["cmake", "-S", ROOT / "bench" / "windows", "-B", host_build,
          "-DCMAKE_TOOLCHAIN_FILE=%s" % (tree / "cmake" / "toolchain-i686-w64-mingw32.cmake"),
@@ -123,10 +178,11 @@ def run_windows(tree, min_time, repetitions):
     env = dict(os.environ, WINEPREFIX=str(WIN32_BUILD / "wineprefix"), WINEDEBUG="-all")
     if not (WIN32_BUILD / "wineprefix").exists():
         run(["wineboot", "-i"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    print("+ wine", host_build / "wine_bench.exe", dll, file=sys.stderr, flush=True)
-    out = subprocess.run(["wine", str(host_build / "wine_bench.exe"), str(dll), str(min_time),
-                          str(repetitions)], env=env, check=True, capture_output=True,
-                         text=True).stdout
+    step("wine_bench.exe under Wine: %d shapes x %d repetitions x 2 loops of at least %g s: "
+         "at least %.0f s" % (len(SHAPES), repetitions, min_time,
+                              2 * len(SHAPES) * repetitions * min_time))
+    out = run(["wine", str(host_build / "wine_bench.exe"), str(dll), str(min_time),
+               str(repetitions)], env=env, stdout=subprocess.PIPE, text=True).stdout
     # Let this prefix's wineserver finish before the next measurement.
     subprocess.run(["wineserver", "-w"], env=env, check=False)
     (RESULTS / "wine_bench.json").write_text(out)
@@ -253,6 +309,50 @@ def whatif_table(best):
     return "\n".join(lines)
 
 
+def markdown_tables(kbest, abest, numpy_ns, wine):
+    """The README's tables, from this run."""
+    def ns(v):
+        return "%.1f" % v if v is not None else "-"
+
+    def times(a, b):
+        r = ratio(a, b)
+        return "%.2f" % r if r is not None else "-"
+
+    lines = ["| (N, L) | plain glibc loop | libmvec loop (inexact) | numpy | scalar | SSE2 | AVX2 "
+             "| fourier() | x SSE2 | x AVX2 | x fourier() | 32-bit DLL under Wine vs MinGW loop |",
+             "|" + "---|" * 12]
+    for n, limit in SHAPES:
+        v = {c: abest.get("analysis/%s/%d/%d" % (c, n, limit))
+             for c in ANALYSIS_COLUMNS if c != "numpy"}
+        v["numpy"] = numpy_ns.get((n, limit))
+        w = (wine or {}).get((n, limit))
+        windows = ("%s vs %s: x%s" % (ns(w["dll_ns_per_term"]), ns(w["plain_mingw_ns_per_term"]),
+                                      times(w["plain_mingw_ns_per_term"], w["dll_ns_per_term"]))
+                   if w else "not measured")
+        lines.append("| (%d, %d) | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |" % (
+            n, limit, *(ns(v[c]) for c in ANALYSIS_COLUMNS),
+            *(times(v["plain_glibc"], v[c]) for c in ("sse2", "avx2", "fourier")), windows))
+    lines += ["", "| (N, L) | SSE2 before | SSE2 | gain | AVX2 before | AVX2 | gain |",
+              "|" + "---|" * 7]
+    for n, limit in SHAPES:
+        cells = []
+        for k in ("sse2", "avx2"):
+            before = abest.get("whatif/%s_before/%d/%d" % (k, n, limit))
+            now = abest.get("analysis/%s/%d/%d" % (k, n, limit))
+            cells += [ns(before), ns(now), times(before, now)]
+        lines.append("| (%d, %d) | %s |" % (n, limit, " | ".join(cells)))
+    lines += ["", "| | glibc sin + cos | scalar | SSE2 (per lane) | SSE2 first tier "
+              "| AVX2 (per lane) | AVX2 first tier | accurate path |", "|" + "---|" * 8]
+    for order, title in (("analysis", "arguments in analysis order"),
+                         ("random", "random arguments in [0, 6500]")):
+        v = [kbest.get("kernel/throughput/%s/%s" % (k, order))
+             for k in ("glibc", "scalar", "sse2", "sse2_lean", "avx2", "avx2_lean",
+                       "accurate_only")]
+        accurate = "{:,.0f}".format(v[6]) if v[6] is not None else "-"
+        lines.append("| %s | %s | %s |" % (title, " | ".join(ns(x) for x in v[:6]), accurate))
+    return "\n".join(lines)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--min-time", type=float, default=0.1,
@@ -264,8 +364,18 @@ def main():
                         help="checkout whose win32 preset builds the 32-bit DLL for the Wine "
                         "columns (default: this one)")
     parser.add_argument("--no-wine", action="store_true", help="skip the Wine columns")
+    parser.add_argument("--markdown", action="store_true",
+                        help="print the README's tables (Markdown) after the others")
     args = parser.parse_args()
 
+    try:
+        tables(args)
+    except StepFailed as e:
+        sys.exit("bench/run_table.py: %s" % e)
+
+
+def tables(args):
+    check_tools(wine=not args.no_wine)
     if not args.no_build:
         build()
     RESULTS.mkdir(parents=True, exist_ok=True)
@@ -288,6 +398,9 @@ def main():
     print(analysis_table(abest, aextra, numpy_ns, wine, wine_note))
     print()
     print(whatif_table(abest))
+    if args.markdown:
+        print()
+        print(markdown_tables(kbest, abest, numpy_ns, wine))
 
 
 if __name__ == "__main__":

@@ -10,16 +10,16 @@
 # Afterwards FOURIER_BUILD_TESTS reads ON or OFF (a normal variable over the
 # cache entry), so that `if(FOURIER_BUILD_TESTS)` means what it says.
 #
-# What the tests need: natively GoogleTest and MPFR (through pkg-config); for
-# a Windows target the emulator that runs its programs (Wine), wineserver,
-# Python 3, clang and lld-link.
+# What the tests need: natively GoogleTest, MPFR (through pkg-config) and
+# Python 3; for a Windows target the emulator that runs its programs (Wine),
+# wineserver, clang, lld-link and Python 3.
 if(PROJECT_IS_TOP_LEVEL)
   set(fourier_tests_default AUTO)
 else()
   set(fourier_tests_default OFF)
 endif()
 set(FOURIER_BUILD_TESTS ${fourier_tests_default} CACHE STRING
-    "Build the tests: ON, OFF, or AUTO (when GoogleTest and MPFR, or Wine and its tools, are found)")
+    "Build the tests: ON, OFF, or AUTO (when GoogleTest, MPFR and Python, or Wine and its tools, are found)")
 set_property(CACHE FOURIER_BUILD_TESTS PROPERTY STRINGS AUTO ON OFF)
 
 # Sets <out> to the list of what the tests need and this machine lacks.
@@ -45,10 +45,6 @@ function(fourier_missing_test_prerequisites out)
         list(APPEND missing ${tool})
       endif()
     endforeach()
-    find_package(Python3 QUIET COMPONENTS Interpreter)
-    if(NOT Python3_Interpreter_FOUND)
-      list(APPEND missing "Python 3")
-    endif()
   else()
     find_package(GTest QUIET)
     if(NOT GTest_FOUND)
@@ -62,13 +58,17 @@ function(fourier_missing_test_prerequisites out)
       list(APPEND missing "MPFR (through pkg-config)")
     endif()
   endif()
+  find_package(Python3 QUIET COMPONENTS Interpreter)
+  if(NOT Python3_Interpreter_FOUND)
+    list(APPEND missing "Python 3")
+  endif()
   set(${out} "${missing}" PARENT_SCOPE)
 endfunction()
 
 if(WIN32)
   set(fourier_test_needs "Wine, wineserver, clang, lld-link and Python 3")
 else()
-  set(fourier_test_needs "GoogleTest and MPFR")
+  set(fourier_test_needs "GoogleTest, MPFR and Python 3")
 endif()
 string(TOUPPER "${FOURIER_BUILD_TESTS}" fourier_tests_choice)
 if(fourier_tests_choice STREQUAL "AUTO")

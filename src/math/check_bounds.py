@@ -128,8 +128,9 @@ class Budget:
         for text, value, relation, bound, unit in self.claims:
             holds = value <= bound if relation == "<=" else value >= bound
             ok = ok and holds
-            print("   %-4s %-68s %10s %s %s" % ("ok" if holds else "FAIL", text, fmt(value, unit),
-                                              relation, fmt(bound, unit)))
+            shown = "" if unit == "?" else " %s %s" % (relation, fmt(bound, unit))
+            verdict = "ok" if holds else "FAIL"
+            print("   %-4s %-68s %10s%s" % (verdict, text, fmt(value, unit), shown))
         print()
         return ok
 
@@ -139,6 +140,8 @@ def fmt(v, unit):
         return "0" if v == 0 else "2^%.2f" % log2(v)
     if unit == "?":
         return "yes" if v else "no"
+    if unit == "d":
+        return "%d" % int(v)
     return "%.6f" % float(v) if unit == "6" else "%.4f" % float(v)
 
 
@@ -180,18 +183,18 @@ def reduction_budget(b, c):
 
 
 def polynomial_budget(b, c, r_max):
-    """Step 3: relative errors of sin_corr and cos_corr, in units of 2^-53."""
+    """Step 2: relative errors of sin_corr and cos_corr, in units of 2^-53."""
     z = r_max ** 2 * (1 + EPS) ** 3
     inv6 = abs(c["kInvFact3"] - mpf(1) / 6) * 6 / EPS
-    b.section("step 3, cos_corr = z (-1/2 + z (1/4! - z/6!)): relative error", ("2^-53",), ("",))
+    b.section("step 2, cos_corr = z (-1/2 + z (1/4! - z/6!)): relative error", ("2^-53",), ("",))
     b.row("z = rh^2 rounded", 1)
-    b.row("z omits 2 rh rl (|rl| <= 2^-53 |rh| + absolute part, see step 4)", 2)
+    b.row("z omits 2 rh rl, with |rl| <= 2^-53 |rh| (the rest: step 4)", 2)
     b.row("-1/2 + z (...) rounded", 1)
     inner = z / 24 / (mpf(1) / 2 - z / 24)
-    b.row("inner Horner step: 3 roundings, coefficients; scaled by z/4!", 3 * inner * (1 + inner))
+    b.row("inner Horner step (3 roundings, coefficients) times z/4!", 3 * inner * (1 + inner))
     b.row("z pc rounded", 1)
     cos_rel = b.total()[0] * (1 + 8 * EPS)  # second-order terms
-    b.section("step 3, sin_corr = rh z (-1/3! + z (1/5! - z/7!)): relative error",
+    b.section("step 2, sin_corr = rh z (-1/3! + z (1/5! - z/7!)): relative error",
               ("2^-53",), ("",))
     b.row("rh^3 against r^3 (|rl| <= 2^-53 |rh|)", 3)
     b.row("z = rh^2 rounded", 1)
@@ -199,7 +202,7 @@ def polynomial_budget(b, c, r_max):
     b.row("-1/3! + z (...) rounded", 1)
     b.row("kInvFact3 against 1/6", inv6)
     inner = z / 20 / (1 - z / 20)
-    b.row("inner Horner step: 3 roundings, coefficients; scaled by z 3!/5!",
+    b.row("inner Horner step (3 roundings, coefficients) times z 3!/5!",
           3 * inner * (1 + inner))
     b.row("(rh z) ps rounded", 1)
     sin_rel = b.total()[0] * (1 + 8 * EPS)
@@ -217,7 +220,7 @@ def significant_bits(v):
 
 
 def table_claims(b, c, r_max):
-    """Step 2 and what step 4 relies on, row by row: the pairs within 2^-80,
+    """Step 3 and what step 4 relies on, row by row: the pairs within 2^-80,
     heads of 26 bits (so that a head times either half of rh is exact) with
     |lo| <= 2^-26 |hi|; hi = a_hi +- b_hi rh exact by fast two-sum (plain:
     a_hi >= b_hi |rh|, or a_hi = 0) and d = a_hi - hi exact (fused: Sterbenz,
@@ -240,9 +243,9 @@ def table_claims(b, c, r_max):
             sterbenz = a_hi / 2 <= low and high <= 2 * a_hi
             exponent = mpmath.floor(mpmath.log(min(a_hi, low), 2))
             fused = fused and (sterbenz or (low > 0 and swing < 2 ** (exponent + 1)))
-    b.claim("step 2: every pair within 2^-80 of sin(m u) or cos(m u)", pair, "<=", mpf(2) ** -80)
-    b.claim("step 2: heads of at most 26 bits", bits, "<=", 26, "")
-    b.claim("step 2: |lo| <= 2^-26 |hi| in every pair", tail, "<=", mpf(2) ** -26)
+    b.claim("step 3: every pair within 2^-80 of sin(m u) or cos(m u)", pair, "<=", mpf(2) ** -80)
+    b.claim("step 3: heads of at most 26 bits", bits, "<=", 26, "d")
+    b.claim("step 3: |lo| <= 2^-26 |hi| in every pair", tail, "<=", mpf(2) ** -26)
     b.claim("step 4, plain: a_hi >= b_hi |rh| in every row (fast two-sum)", plain, ">=", 1, "?")
     b.claim("step 4, fused: d = a_hi - hi exact in every row", fused, ">=", 1, "?")
 
@@ -263,8 +266,8 @@ def combine_budget(b, fused, r_max, z, cos_rel, sin_rel, rl_abs):
     b.row("table values, 2^-80 relative", mpf(2) ** -80 / U, mpf(2) ** -80 / U, 0)
     b.row("Taylor terms left out: r^8/8!, r^9/9!", r_max ** 8 / 40320 / U,
           r_max ** 8 / 362880 / U, 0)
-    b.row("cos_corr's relative error (step 3) times a", cos_rel * cc / U * (1 + EPS), 0, 0)
-    b.row("sin_corr's relative error (step 3) times b", 0, sin_rel * sc / U * (1 + EPS), 0)
+    b.row("cos_corr's relative error (step 2) times a", cos_rel * cc / U * (1 + EPS), 0, 0)
+    b.row("sin_corr's relative error (step 2) times b", 0, sin_rel * sc / U * (1 + EPS), 0)
     b.row("polynomials of rh, not rh + rl: rl's absolute part", r_max * rl_abs / U,
           r_max / 2 * rl_abs / U, 0)
     b.row("a_full = a_hi + a_lo rounded, times cos_corr", e * cc, 0, 0)
@@ -340,8 +343,8 @@ def fast_tier(c):
     r_max = c["kReducedMax"] * U_PI * (1 + EPS)
 
     rl_abs = reduction_budget(b, c)
-    table_claims(b, c, r_max)
     cos_rel, sin_rel, z = polynomial_budget(b, c, r_max)
+    table_claims(b, c, r_max)
 
     totals = [combine_budget(b, fused, r_max, z, cos_rel, sin_rel, rl_abs)
               for fused in (False, True)]
@@ -371,7 +374,7 @@ def fast_tier(c):
             top[0], "<=", c["kCombineRelativeError"])
     margin_a, margin_br = (lead - worst_a) * U, (cross - worst_br) * U
     low = table_extremes(c, r_max, margin_a, margin_br, False)
-    b.claim("(E - e_c - e_r) / |f| >= kDeclineMargin (worst: %s, row %d, r = %.4f u)" % low[2:],
+    b.claim("(E - error) / |f| >= kDeclineMargin (worst: %s, row %d, r = %.4f u)" % low[2:],
             low[0], ">=", c["kDeclineMargin"])
     b.claim("kDeclineMargin |f| in ulps of f, at least (ulp <= 2^-52 |f|)",
             c["kDeclineMargin"] * 2 ** 52, ">=", mpf(2) ** -22)
@@ -385,7 +388,7 @@ def accurate_tier(c):
     theta_max, t_max = mpmath.pi / 4, (mpmath.pi / 4) ** 2
     b.section("step 2: theta = f pi/2, 0 <= f <= 1/2", ("2^-224",), ("",))
     frac = 1 + mpf(2) ** -31  # f within 2^-255, then cut to 224 bits
-    b.row("f's error (2^-255 from step 1, the cut to 224 bits) times pi/2", frac * mpmath.pi / 2)
+    b.row("f's error (step 1's 2^-255, the cut to 224 bits) times pi/2", frac * mpmath.pi / 2)
     b.row("kHalfPiFixed's error (truncated: < 1) times f", mpf(1) / 2)
     b.row("the product truncated", 1)
     theta = b.total()[0]

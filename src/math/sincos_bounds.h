@@ -29,7 +29,7 @@ constexpr double kReductionError = 0x1p-113;
 // kReductionError also covers the table's and the polynomials' slopes.
 constexpr double kReducedArgumentError = 0x1p-112;
 
-// Fast path, steps 3 and 4: e_c, the error of a combination hi + lo against
+// Fast path, steps 2 to 4: e_c, the error of a combination hi + lo against
 // the exact value for the computed r, is at most
 //   kLeadError a_hi + kCrossError b_hi |rh|,
 // where a = a_hi + a_lo is the table value the result starts from (S for the
@@ -39,14 +39,15 @@ constexpr double kLeadError = 0x1.cp-70;  // 7 * 2^-72
 constexpr double kCrossError = 0x1p-70;   // 4 * 2^-72
 
 // e_c relative to the result, at worst over the table rows and |r| <=
-// kReducedMax u (row 1 of the sine with r near -u/2): 2^-67.8.
+// kReducedMax u (row 1 of the sine with r near -u/2, row 511 of the cosine
+// with r near u/2): 2^-67.8.
 constexpr double kCombineRelativeError = 0x1.26p-68;
 
 // The fast path declines every argument whose exact sine or cosine f lies
-// within kDeclineMargin |f| (below 2^-22 ulp) of a midpoint between two
-// doubles: E less e_c and e_r is at least that much. So a search for
-// hard-to-round arguments that measures only the declined ones misses none
-// that close to a midpoint.
+// within kDeclineMargin |f| (at least 2^-22 ulp) of a midpoint between two
+// doubles: E exceeds the error of hi + lo and the rounding test's own
+// roundings by at least that much. So a search for hard-to-round arguments
+// that measures only the declined ones misses none that close to a midpoint.
 constexpr double kDeclineMargin = 0x1p-74;
 
 // First tier (sincos_lean.h), 0 < x < 2^15: |r| = |x - k u| <= kLeanReducedMax u.

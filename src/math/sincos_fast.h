@@ -8,11 +8,15 @@
 //     |x| < 2^15 (four-part Cody-Waite with exact products) and below 2^-113
 //     up to 2^35 (error-free products), or below 2^-115 up to 2^35 with a
 //     fused multiply-add; exact when k = 0. |r| <= 0.5017 u < 2^-9.34.
-//  2. Table. k = 512 Q + m (mod 2048) with Q the quadrant and 0 <= m < 512;
-//     S = sin(m u) and C = cos(m u) come from row m of kSinCosTable as pairs
-//     accurate to 2^-80 relative, whose high parts have 26 bits.
-//  3. Polynomials. sin r - r and cos r - 1 by their Taylor series to r^7 and
+//  2. Polynomials. sin r - r and cos r - 1 by their Taylor series to r^7 and
 //     r^6; the omitted terms are below 2^-93 |r| and 2^-90.
+//  3. Table. k = 512 Q + m (mod 2048) with Q the quadrant and 0 <= m < 512;
+//     S = sin(m u) and C = cos(m u) come from row m of kSinCosTable as pairs
+//     accurate to 2^-80 relative, whose high parts have 26 bits. (The
+//     polynomials come first, needing rh alone: a row loaded before them
+//     keeps six more values per vector live through them, and the SSE2
+//     analysis, four vectors in lockstep, spills them; analysis/sse2 in
+//     bench/analysis_bench shows the cost.)
 //  4. Combination. sin(m u + r) = S cos r + C sin r and
 //     cos(m u + r) = C cos r - S sin r, each as an unnormalised hi + lo with
 //     an error bound e_c computed from the operands (relative 2^-67.8 at
@@ -27,7 +31,7 @@
 //     finished by sincos_accurate.
 //  6. Quadrant and sign, from bits 9 and 10 of k and the sign of x.
 //
-// Where the instruction set fuses multiply-adds (Ops::kHasFma), steps 1, 3
+// Where the instruction set fuses multiply-adds (Ops::kHasFma), steps 1, 2
 // and 4 are written around them: fewer operations and fewer roundings, within
 // the same bounds. Elsewhere every operation is a plain IEEE add or multiply.
 // So the unfused variants (scalar, SSE2) compute the same bits in every lane,
@@ -246,9 +250,10 @@ struct DD {
 // caller's bound, bounds::kLeadError a_hi + bounds::kCrossError b_hi |rh|
 // (7 and 4 units), covers either with room for a_hi and b_hi |rh| differing
 // from a and |b r| by 2^-25 and for the rounding test's own roundings of
-// lo -+ E (0.63 a + 0.21 |b r|). Relative to the result it is worst for m = 1
-// with r near -u/2 (a = sin u, |b r| <= 0.502 u, result >= 0.498 u): 18.1
-// units, bounds::kCombineRelativeError = 2^-67.8.
+// lo -+ E (0.63 a + 0.21 |b r|). Relative to the result it is worst for the
+// sine's m = 1 with r near -u/2, and the cosine's m = 511 with r near u/2
+// (a = sin u, |b r| <= 0.502 u, result >= 0.498 u): 18.1 units,
+// bounds::kCombineRelativeError = 2^-67.8.
 template <class Ops, bool kMinus>
 static FOURIER_INLINE DD<Ops> combine(typename Ops::V a_hi, typename Ops::V a_lo,
                                       typename Ops::V a_full, typename Ops::V b_hi,
@@ -347,25 +352,7 @@ static FOURIER_INLINE Reduction<Ops> reduce(typename Ops::V ax) {
   return red;
 }
 
-// Step 2: row m = k mod 512 of kSinCosTable, S = s_hi + s_lo and
-// C = c_hi + c_lo, with the rounded sums s_full and c_full.
-template <class Ops>
-struct TableRow {
-  typename Ops::V s_hi, s_lo, s_full, c_hi, c_lo, c_full;
-};
-
-template <class Ops>
-static FOURIER_INLINE TableRow<Ops> table_row(typename Ops::U kbits) {
-  TableRow<Ops> t;
-  Ops::gather_row(&kSinCosTable[0][0],
-                  Ops::template u_shl<2>(Ops::u_and(kbits, Ops::u_set(511))), &t.s_hi, &t.s_lo,
-                  &t.c_hi, &t.c_lo);
-  t.s_full = Ops::add(t.s_hi, t.s_lo);
-  t.c_full = Ops::add(t.c_hi, t.c_lo);
-  return t;
-}
-
-// Step 3: sin_corr ~ sin r - r and cos_corr ~ cos r - 1 from rh alone.
+// Step 2: sin_corr ~ sin r - r and cos_corr ~ cos r - 1 from rh alone.
 // z = rh^2 (relative error 2^-53, and 2^-52 more for the omitted 2 rh rl).
 // |z| <= 2^-18.7.
 //   sin_corr = rh z (-1/3! + z (1/5! - z/7!)), relative error < 7.6 * 2^-53
@@ -390,6 +377,24 @@ static FOURIER_INLINE Corrections<Ops> polynomials(typename Ops::V rh) {
   p.sin_corr = Ops::mul(Ops::mul(rh, z), ps);
   p.cos_corr = Ops::mul(z, pc);
   return p;
+}
+
+// Step 3: row m = k mod 512 of kSinCosTable, S = s_hi + s_lo and
+// C = c_hi + c_lo, with the rounded sums s_full and c_full.
+template <class Ops>
+struct TableRow {
+  typename Ops::V s_hi, s_lo, s_full, c_hi, c_lo, c_full;
+};
+
+template <class Ops>
+static FOURIER_INLINE TableRow<Ops> table_row(typename Ops::U kbits) {
+  TableRow<Ops> t;
+  Ops::gather_row(&kSinCosTable[0][0],
+                  Ops::template u_shl<2>(Ops::u_and(kbits, Ops::u_set(511))), &t.s_hi, &t.s_lo,
+                  &t.c_hi, &t.c_lo);
+  t.s_full = Ops::add(t.s_hi, t.s_lo);
+  t.c_full = Ops::add(t.c_hi, t.c_lo);
+  return t;
 }
 
 // Step 5: the bound E = e_c + [k != 0] e_r of the combination that starts
@@ -447,11 +452,11 @@ static FOURIER_INLINE int sincos_fast(typename Ops::V x, typename Ops::V* s,
   const Reduction<Ops> red = reduce<Ops, kArgs>(ax);
   const V rh = red.r.rh, rl = red.r.rl;
 
-  // 2. Table.
-  const TableRow<Ops> t = table_row<Ops>(red.kbits);
-
-  // 3. Polynomials.
+  // 2. Polynomials.
   const Corrections<Ops> p = polynomials<Ops>(rh);
+
+  // 3. Table.
+  const TableRow<Ops> t = table_row<Ops>(red.kbits);
 
   // 4. Combination: sin(m u + r) and cos(m u + r).
   Split<Ops> rh_split{};

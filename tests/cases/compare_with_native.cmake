@@ -1,15 +1,20 @@
-# Runs the native case printer and the Windows host's "print" and demands the
-# same text: every output of every case, bit for bit.
-#   cmake -DNATIVE=print_cases -DHOST=host.exe -DEMULATOR=wine -DOUTPUT_DIR=dir -P this
+# Runs the native case printer and the Windows host's "print" (or HOST_ARGS)
+# and demands the same text: every output of every case, bit for bit.
+#   cmake -DNATIVE=print_cases -DHOST=host.exe -DEMULATOR=wine -DOUTPUT_DIR=dir
+#         [-DHOST_ARGS=arg;...] -P this
 foreach(var NATIVE HOST OUTPUT_DIR)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "${var} not set")
   endif()
 endforeach()
+if(NOT DEFINED HOST_ARGS)
+  set(HOST_ARGS print)
+endif()
+file(MAKE_DIRECTORY ${OUTPUT_DIR})
 set(native_file ${OUTPUT_DIR}/cases-native.txt)
 set(windows_file ${OUTPUT_DIR}/cases-windows.txt)
 execute_process(COMMAND ${NATIVE} OUTPUT_FILE ${native_file} RESULT_VARIABLE native_status)
-execute_process(COMMAND ${EMULATOR} ${HOST} print OUTPUT_FILE ${windows_file}
+execute_process(COMMAND ${EMULATOR} ${HOST} ${HOST_ARGS} OUTPUT_FILE ${windows_file}
                 RESULT_VARIABLE windows_status)
 if(NOT native_status EQUAL 0 OR NOT windows_status EQUAL 0)
   message(FATAL_ERROR "native printer: ${native_status}, Windows host: ${windows_status}")

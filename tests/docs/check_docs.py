@@ -13,6 +13,8 @@ A fenced block in a Markdown file may follow one of two markers:
   check_docs.py extract DOC NAME OUT      write block NAME of DOC to OUT
   check_docs.py output DOC NAME CMD...    run CMD; its stdout must be block NAME
   check_docs.py excerpts ROOT DOC...      every excerpt in the DOCs is in its file
+  check_docs.py links DOC...              every relative link of the DOCs leads to
+                                          a file, and its #anchor to a heading
 
 Exit status 0 when all holds; otherwise 1, with the first difference.
 """
@@ -22,6 +24,8 @@ import subprocess
 import sys
 from pathlib import Path
 
+LINK = re.compile(r"\]\(([^)\s]+)\)")
+FENCE = re.compile(r"^```.*?^```$", re.M | re.S)
 MARKER = re.compile(r"^<!-- (check|excerpt of): (\S+) -->\n```[^\n]*\n(.*?)^```$", re.M | re.S)
 
 
@@ -35,6 +39,28 @@ def block(doc, name):
     if len(found) != 1:
         sys.exit(f"{doc}: {len(found)} blocks marked 'check: {name}', want one")
     return found[0]
+
+
+def anchors(doc):
+    """The anchors GitHub gives the headings of doc."""
+    text = FENCE.sub("", Path(doc).read_text())
+    return {re.sub(r"[^\w\- ]", "", h.strip().lower()).replace(" ", "-")
+            for h in re.findall(r"^#+ (.*)$", text, re.M)}
+
+
+def broken_links(doc):
+    """The relative links of doc, outside code, that lead nowhere."""
+    broken = []
+    for target in LINK.findall(FENCE.sub("", Path(doc).read_text())):
+        if re.match(r"^[a-z]+:", target):
+            continue
+        path, _, anchor = target.partition("#")
+        destination = (Path(doc).parent / path) if path else Path(doc)
+        if not destination.exists():
+            broken.append(target)
+        elif anchor and (destination.suffix != ".md" or anchor not in anchors(destination)):
+            broken.append(target)
+    return broken
 
 
 def differ(what, want, got):
@@ -75,6 +101,12 @@ def main(argv):
                     failures += 1
         print(f"{count} excerpts checked, {failures} not found")
         return 1 if failures or count == 0 else 0
+    if command == "links" and len(argv) > 2:
+        failures = [(doc, target) for doc in argv[2:] for target in broken_links(doc)]
+        for doc, target in failures:
+            print(f"{doc}: the link {target} leads nowhere")
+        print(f"links of {len(argv) - 2} files checked, {len(failures)} broken")
+        return 1 if failures else 0
     sys.exit(__doc__)
 
 

@@ -57,3 +57,14 @@ if command -v readelf >/dev/null; then
   fi
 fi
 "$work/consumer_pc_static"
+
+# The command-line tool, when it is built, finds the moved libfourier.so.1
+# beside it (its run path is relative) and prints the worked example.
+if [ -e "$prefix/bin/fourier-analyse" ]; then
+  step "the installed fourier-analyse, from the moved tree"
+  out=$(printf '1 0 -1 0\n' | "$prefix/bin/fourier-analyse" -f csv -n 1)
+  want='harmonic,sine,cosine,amplitude,alias
+1,-0.0007963264582434141,0.9999993658637698,0.9999996829318346,0'
+  [ "$out" = "$want" ] || fail "fourier-analyse printed: $out"
+  echo "$out"
+fi

@@ -3,8 +3,9 @@
 # the checkout (the files git knows, as a clone of them would hold): first
 # the quick start, verbatim, on what looks like a machine without the tests'
 # dependencies (pkg-config finds no MPFR), which must build and run the
-# example without them; then the configure of the test command once they are
-# there, which must find the tests in the same build tree and run a few.
+# command-line tool without them; then the configure of the test command
+# once they are there, which must find the tests in the same build tree and
+# run a few (those that need no test program built).
 #
 #   check-readme-order.sh SOURCE_DIR WORK_DIR
 # Exit status 77 (skipped) when SOURCE_DIR is not a git checkout.
@@ -57,5 +58,5 @@ listed=$(cd "$clone" && ctest --preset default -N | sed -n 's/^Total Tests: //p'
 echo "$listed tests found"
 
 step "a few of them"
-(cd "$clone" && ctest --preset default -R '^library\.symbols$|^example\.') ||
+(cd "$clone" && ctest --preset default -R '^library\.symbols$|^cli\.[a-z_]+$') ||
   fail "the tests that the quick start's build can run failed"

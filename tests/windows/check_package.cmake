@@ -19,8 +19,8 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "cannot list ${zips}")
 endif()
 string(REPLACE "\n" ";" entries "${listing}")
-set(wanted bin/fourier.dll include/fourier.h lib/libfourier.dll.a lib/fourier.lib lib/fourier.def
-           LICENSE README.txt)
+set(wanted bin/fourier.dll bin/fourier-analyse.exe include/fourier.h lib/libfourier.dll.a
+           lib/fourier.lib lib/fourier.def LICENSE README.txt)
 set(found "")
 set(unexpected "")
 foreach(entry ${entries})

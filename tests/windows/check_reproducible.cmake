@@ -4,7 +4,8 @@
 # SOURCE_DATE_EPOCH, the time its entries carry).
 #   cmake -DSOURCE_DIR=src -DBUILD_DIR=build -DTOOLCHAIN_NAME=toolchain-....cmake
 #         -DGENERATOR=gen -DBUILD_TYPE=Release -DCPACK=cpack -DOUTPUT_DIR=dir -P this
-# Only the library, its import libraries and the package are built again.
+# Only the library, its import libraries, the command-line tool and the
+# package are built again.
 cmake_minimum_required(VERSION 3.25)
 foreach(var SOURCE_DIR BUILD_DIR TOOLCHAIN_NAME GENERATOR CPACK OUTPUT_DIR)
   if(NOT DEFINED ${var})
@@ -37,7 +38,7 @@ endforeach()
 file(COPY ${sources} DESTINATION ${copy})
 run(${CMAKE_COMMAND} -S ${copy} -B ${rebuild} -G ${GENERATOR}
     --toolchain ${copy}/cmake/${TOOLCHAIN_NAME} -DCMAKE_BUILD_TYPE=${BUILD_TYPE}
-    -DFOURIER_BUILD_TESTS=OFF -DFOURIER_BUILD_EXAMPLES=OFF)
+    -DFOURIER_BUILD_TESTS=OFF -DFOURIER_BUILD_CLI=ON)
 run(${CMAKE_COMMAND} --build ${rebuild} --parallel 2)
 
 # The entries of both ZIPs carry one time, whatever the files' times.
@@ -58,7 +59,7 @@ foreach(index 0 1)
 endforeach()
 
 set(different "")
-foreach(file bin/fourier.dll lib/libfourier.dll.a lib/fourier.lib ZIP)
+foreach(file bin/fourier.dll bin/fourier-analyse.exe lib/libfourier.dll.a lib/fourier.lib ZIP)
   if(file STREQUAL "ZIP")
     list(GET zips 0 first)
     list(GET zips 1 second)
@@ -75,5 +76,5 @@ if(different)
   string(REPLACE ";" "\n  " different "${different}")
   message(FATAL_ERROR "not byte for byte identical:\n  ${different}")
 endif()
-message(STATUS "${BUILD_DIR} and ${rebuild}: fourier.dll, libfourier.dll.a, fourier.lib and "
-               "the ZIP byte for byte identical")
+message(STATUS "${BUILD_DIR} and ${rebuild}: fourier.dll, fourier-analyse.exe, libfourier.dll.a, "
+               "fourier.lib and the ZIP byte for byte identical")

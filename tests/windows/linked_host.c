@@ -4,8 +4,8 @@
  * _fourier@28 (on 32-bit x86) through its import slot, and the import
  * library must bind that slot to the export "fourier". Built once against
  * libfourier.dll.a by MinGW, and once against fourier.lib by clang and
- * lld-link in MSVC mode, with no C runtime (hence the entry point and the
- * hand-declared KERNEL32 functions).
+ * lld-link in MSVC mode, as C and as C++, with no C runtime (hence the entry
+ * point and the hand-declared KERNEL32 functions).
  *
  * Exit status 0: the import slot holds what GetProcAddress finds for
  * "fourier", and a call returns the right count and the worked example's
@@ -13,9 +13,15 @@
  */
 #include "fourier.h"
 
+#ifdef __cplusplus
+extern "C" {
+#endif
 __declspec(dllimport) void* __stdcall GetModuleHandleA(const char* name);
 __declspec(dllimport) void* __stdcall GetProcAddress(void* module, const char* name);
 __declspec(dllimport) void __stdcall ExitProcess(unsigned code);
+#ifdef __cplusplus
+}
+#endif
 
 static unsigned run(void) {
   void* module = GetModuleHandleA("fourier.dll");
@@ -32,6 +38,9 @@ static unsigned run(void) {
 }
 
 #if defined(LINKED_HOST_NO_CRT)
+#ifdef __cplusplus
+extern "C"
+#endif
 void __stdcall linked_host_start(void) { ExitProcess(run()); }
 #else
 int main(void) { return (int)run(); }

@@ -2,14 +2,18 @@
  * A host that runs with the invalid-operation, zero-divide and overflow
  * exceptions unmasked, as Delphi and Free Pascal programs do by default
  * (x87 control word 0x1372, MXCSR 0x1900), and masks them around each call
- * to fourier with <fenv.h>. Unmasked, the calls below would stop with a
- * floating-point fault inside the DLL; masked, they return the documented
- * results, and the host's own environment is back after each call.
+ * to fourier. The library computes with SSE2 alone, so the SSE control and
+ * status word (MXCSR) is the one to save, mask and restore; restoring it also
+ * drops the flags the call raised. Unmasked, the calls below would stop with
+ * a floating-point fault inside the DLL (0xC00002B5); masked, they return the
+ * documented results, and the host's own words are back after each call.
+ *
+ * <fenv.h> is not the tool here: MinGW-w64's feholdexcept masks the x87 word
+ * but, in these tests, left the MXCSR unmasked.
  *
  * Exit status 0 when every call returns what fourier.h documents and the
  * environment is restored.
  */
-#include <fenv.h>
 #include <math.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -19,10 +23,10 @@
 
 static int32_t masked_fourier(const double* samples, double* sines, double* cosines,
                               double* amplitudes, int32_t count, int32_t limit) {
-  fenv_t saved;
-  feholdexcept(&saved);
+  const unsigned int saved = _mm_getcsr();
+  _mm_setcsr(saved | 0x1f80); /* every SSE exception masked */
   int32_t next = fourier(samples, sines, cosines, amplitudes, NULL, count, limit);
-  fesetenv(&saved);
+  _mm_setcsr(saved); /* the host's masks and flags */
   return next;
 }
 

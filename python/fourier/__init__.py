@@ -1,0 +1,23 @@
+"""Harmonic analysis of sampled signals, bit for bit as the native library computes it.
+
+``analyse`` takes numpy arrays (one signal or a batch of signals, one per
+row) and returns the sine and cosine coefficients and the amplitudes of the
+harmonics 1 ... L-1, optionally spread over threads; ``fourier`` is the
+library's own in-place call.
+
+>>> import fourier
+>>> fourier.analyse([1.0, 0.0, -1.0, 0.0], 3).sines
+array([-0.00079633,  0.00159265])
+"""
+from ._analysis import Analysis, analyse
+from ._raw import fourier
+
+__all__ = ["Analysis", "analyse", "fourier", "library_path"]
+__version__ = "1.1.0"
+
+
+def library_path() -> str:
+    """The path of the native library in use."""
+    from ._analysis import library
+
+    return library().path

@@ -1,0 +1,23 @@
+#!/bin/sh
+# fourier-analyse's progress with stderr on a terminal (a pseudo-terminal
+# from script(1)): the term count, the share done and the time left, the
+# time taken; and the analysis in parts gives the bits of one call.
+#
+#   check_terminal_progress.sh TOOL WORK_DIR
+set -eu
+tool=$1 work=$2
+fail() { echo "check_terminal_progress: $*" >&2; exit 1; }
+rm -rf "$work"
+mkdir -p "$work"
+"$tool" --demo -n 20000 -f exact > "$work/one-call.txt"
+script -qec "'$tool' --demo -n 20000 -f exact --progress > '$work/in-parts.txt'" /dev/null \
+  > "$work/terminal.txt" < /dev/null
+cat "$work/terminal.txt"
+grep -q "fourier-analyse: 5.12e+06 terms (256 samples x 20000 harmonics)" "$work/terminal.txt" ||
+  fail "no term count on the terminal"
+grep -q "fourier-analyse:  50 % of the terms, about .* left" "$work/terminal.txt" ||
+  fail "no line of progress at 50 %"
+grep -q "fourier-analyse: 100 % of the terms" "$work/terminal.txt" || fail "no 100 %"
+grep -q "fourier-analyse: done in " "$work/terminal.txt" || fail "no time taken"
+cmp "$work/one-call.txt" "$work/in-parts.txt" ||
+  fail "the analysis in parts differs from one call"
