@@ -1,11 +1,12 @@
 // Runs one variant of the analysis on one shape, for profilers:
 //   analysis_once VARIANT N L [CALLS]
-// VARIANT is scalar, sse2, avx2 or fourier, or one of the experiments of
-// whatif.h (sse2_before, sse2_x1, sse2_x2, sse2_x4, avx2_before, avx2_x1,
-// avx2_x2, avx2_x3, avx2_sched). Also prints how many terms the plain fast path leaves to the
-// accurate path (the scalar and SSE2 variants fail the same lanes; the fused
-// AVX2 arithmetic about as many), counted with the scalar fast path outside
-// the profiled calls.
+//   analysis_once --list-variants
+// VARIANT is any analysis of analyses.h that this CPU runs: a variant of the
+// library (scalar, sse2, avx2), fourier, a yardstick (plain_glibc) or an
+// experiment of whatif.h (sse2_x2, avx2_sched). Also prints how many
+// terms the plain fast path leaves to the accurate path (the scalar and SSE2
+// variants fail the same lanes; the fused AVX2 arithmetic about as many),
+// counted with the scalar fast path outside the profiled calls.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,30 +14,12 @@
 #include <random>
 #include <vector>
 
+#include "analyses.h"
 #include "analysis/variants.h"
-#include "fourier.h"
 #include "math/simd_scalar.h"
 #include "math/sincos_fast.h"
-#if defined(FOURIER_BENCH_WHATIF)
-#include "whatif.h"
-#endif
 
 namespace {
-
-// Harmonics 1 ... limit - 1.
-using Analysis = void (*)(const double* samples, std::int32_t n, std::int32_t limit, double* s,
-                          double* c, double* a);
-
-template <fourier_analysis::Variant kVariant>
-void whole(const double* samples, std::int32_t n, std::int32_t limit, double* s, double* c,
-           double* a) {
-  kVariant(samples, n, 1, limit, s, c, a);
-}
-
-void run_fourier(const double* samples, std::int32_t n, std::int32_t limit, double* s, double* c,
-                 double* a) {
-  fourier(samples, s, c, a, nullptr, n, limit);
-}
 
 // Terms of the shape whose angle the fast path does not settle.
 std::int64_t accurate_terms(std::int32_t n, std::int32_t limit) {
@@ -56,28 +39,14 @@ std::int64_t accurate_terms(std::int32_t n, std::int32_t limit) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (bench::list_variants(argc, argv)) return 0;
   if (argc < 4) {
     std::fprintf(stderr, "usage: %s VARIANT N L [CALLS]\n", argv[0]);
     return 2;
   }
-  Analysis run = nullptr;
-  if (!std::strcmp(argv[1], "scalar")) run = whole<fourier_analysis::analyse_scalar>;
-#if defined(FOURIER_HAVE_X86_VARIANTS)
-  if (!std::strcmp(argv[1], "sse2")) run = whole<fourier_analysis::analyse_sse2>;
-  if (!std::strcmp(argv[1], "avx2")) run = whole<fourier_analysis::analyse_avx2>;
-#endif
-  if (!std::strcmp(argv[1], "fourier")) run = run_fourier;
-#if defined(FOURIER_BENCH_WHATIF)
-  if (!std::strcmp(argv[1], "sse2_before")) run = whatif_sse2_before;
-  if (!std::strcmp(argv[1], "sse2_x1")) run = whatif_sse2_x1;
-  if (!std::strcmp(argv[1], "sse2_x2")) run = whatif_sse2_x2;
-  if (!std::strcmp(argv[1], "sse2_x4")) run = whatif_sse2_x4;
-  if (!std::strcmp(argv[1], "avx2_before")) run = whatif_avx2_before;
-  if (!std::strcmp(argv[1], "avx2_x1")) run = whatif_avx2_x1;
-  if (!std::strcmp(argv[1], "avx2_x2")) run = whatif_avx2_x2;
-  if (!std::strcmp(argv[1], "avx2_x3")) run = whatif_avx2_x3;
-  if (!std::strcmp(argv[1], "avx2_sched")) run = whatif_avx2_sched;
-#endif
+  fourier_analysis::Variant run = nullptr;
+  for (const bench::Analysis& a : bench::analyses())
+    if (a.name == argv[1]) run = a.run;
   if (!run) {
     std::fprintf(stderr, "unknown variant %s\n", argv[1]);
     return 2;
@@ -92,7 +61,7 @@ int main(int argc, char** argv) {
   std::vector<double> samples(static_cast<std::size_t>(n));
   for (double& v : samples) v = dist(rng);
   std::vector<double> s(static_cast<std::size_t>(limit)), c(s.size()), a(s.size());
-  for (int k = 0; k < calls; ++k) run(samples.data(), n, limit, s.data(), c.data(), a.data());
+  for (int k = 0; k < calls; ++k) run(samples.data(), n, 1, limit, s.data(), c.data(), a.data());
 
   const std::int64_t terms = std::int64_t{n} * (limit - 1);
   const std::int64_t open = accurate_terms(n, limit);

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/variants.h"
 #include "kernel_loops.h"
 #include "math/simd_scalar.h"
 #include "math/simd_sse2.h"
@@ -178,8 +179,10 @@ void run_cycle(benchmark::State& state) {
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// The library's own check, from its variant table.
 bool cpu_has_avx2_fma() {
-  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+  const fourier_analysis::VariantRow* avx2 = fourier_analysis::find_variant("avx2");
+  return avx2 && fourier_analysis::runs_here(*avx2);
 }
 
 }  // namespace

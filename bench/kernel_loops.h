@@ -13,26 +13,22 @@
 
 #include <cstddef>
 
-#include "analysis/analyse.h"  // finish_lanes, finish_open_vector
 #include "math/compiler.h"
-#include "math/sincos_fast.h"
+#include "math/sincos.h"
 #include "math/sincos_lean.h"
 
 namespace kernel_loops {
 
 constexpr double kChainScale = 0x1p-80;
 
-// sincos_fast on all lanes, then the accurate path for the lanes it left open:
-// what the analysis does per vector of angles. Like the analysis for
-// harmonics below 5217, it tells the kernel that the angles lie in
-// [0, 2^15), which every angle of these benchmarks does.
+// The kernel's sincos over the lanes of x, the fast path and then the
+// accurate path for the lanes it left open, as the analysis runs it. Like the
+// analysis for harmonics below 5217, it tells the kernel that the angles lie
+// in [0, 2^15), which every angle of these benchmarks does.
 template <class Ops>
 static FOURIER_INLINE void vector_sincos(typename Ops::V x, typename Ops::V* s,
                                          typename Ops::V* c) {
-  constexpr int kAll = (1 << Ops::kLanes) - 1;
-  const int done =
-      fourier_math::sincos_fast<Ops, fourier_math::Arguments::kShortNonNegative>(x, s, c);
-  if (__builtin_expect(done != kAll, 0)) fourier_analysis::finish_lanes<Ops>(x, done, s, c);
+  fourier_math::sincos_lanes<Ops, fourier_math::Arguments::kShortNonNegative>(x, s, c);
 }
 
 // The first tier, then sincos_fast and the accurate path for the lanes it
@@ -43,7 +39,7 @@ static FOURIER_INLINE void vector_sincos_lean(typename Ops::V x, typename Ops::V
                                               typename Ops::V* c) {
   constexpr int kAll = (1 << Ops::kLanes) - 1;
   const int done = fourier_math::sincos_lean<Ops>(x, s, c);
-  if (__builtin_expect(done != kAll, 0)) fourier_analysis::finish_open_vector<Ops>(x, done, s, c);
+  if (__builtin_expect(done != kAll, 0)) fourier_math::finish_first_tier<Ops>(x, done, s, c);
 }
 
 // n a multiple of Ops::kLanes.

@@ -25,10 +25,10 @@
 #endif
 
 void FOURIER_BENCH_PLAIN_NAME(const double* samples, std::int32_t sample_count,
-                              std::int32_t harmonic_limit, double* sines, double* cosines,
-                              double* amplitudes) {
+                              std::int32_t first_harmonic, std::int32_t harmonic_limit,
+                              double* sines, double* cosines, double* amplitudes) {
   const double n = sample_count;
-  for (std::int32_t i = 1; i < harmonic_limit; ++i) {
+  for (std::int32_t i = first_harmonic; i < harmonic_limit; ++i) {
     const double w = i * 6.28;
     double s = 0.0;
     double c = 0.0;

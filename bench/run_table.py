@@ -14,7 +14,7 @@ numpy_direct.py with /usr/bin/python3, and prints two tables:
   analysis: ns per term for each shape (N, L) and each implementation, and
             the plain glibc loop's time divided by each one's (the speed-up);
   what-if:  the experiments of bench/whatif.h on the same shapes;
-  and with --markdown the README's tables, from the same run.
+  and with --markdown the README's two tables, from the same run.
 
 Every figure is the best of R repetitions (interleaved at random across the
 benchmarks, so that a slow spell of the machine does not hit one column
@@ -40,12 +40,9 @@ ROOT = Path(__file__).resolve().parent.parent
 BUILD = ROOT / "build" / "bench"
 RESULTS = BUILD / "results"
 SHAPES = [(4096, 1025), (256, 129), (64, 33), (65536, 16), (16, 4097)]
-ANALYSIS_COLUMNS = ["plain_glibc", "libmvec", "numpy", "scalar", "sse2", "avx2", "fourier"]
+YARDSTICKS = ["plain_glibc", "libmvec", "numpy"]
 KERNELS = ["glibc", "scalar", "sse2", "sse2_lean", "avx2", "avx2_lean", "whatif_avx2_x2",
            "whatif_avx2_x4", "accurate_only"]
-WHATIF_COLUMNS = ["whatif/sse2_before", "sse2", "whatif/sse2_x1", "whatif/sse2_x2",
-                  "whatif/sse2_x4", "whatif/avx2_before", "avx2", "whatif/avx2_x1",
-                  "whatif/avx2_x2", "whatif/avx2_x3", "whatif/avx2_sched"]
 
 WIN32_BUILD = ROOT / "build" / "bench-win32"
 
@@ -134,6 +131,14 @@ def run_benchmark(program, min_time, repetitions):
         best[name] = min(best.get(name, float("inf")), value)
         extra[name] = {k: b[k] for k in ("label", "accurate_share") if k in b}
     return best, extra, data["context"]
+
+
+def variants_here():
+    """The library's variants this CPU runs, baseline first (analysis_bench
+    lists them best first)."""
+    out = subprocess.run([BUILD / "bench" / "analysis_bench", "--list-variants"], check=True,
+                         capture_output=True, text=True).stdout
+    return out.split()[::-1]
 
 
 def run_numpy(min_time, repetitions):
@@ -240,29 +245,30 @@ def kernel_table(best, extra):
     return "\n".join(lines)
 
 
-def analysis_table(best, extra, numpy_ns, wine, wine_note):
-    head = ["shape"] + ANALYSIS_COLUMNS + ["->"] + \
-        ["x" + c for c in ANALYSIS_COLUMNS if c != "plain_glibc"] + \
+def analysis_table(best, extra, numpy_ns, wine, wine_note, variants):
+    columns = YARDSTICKS + variants + ["fourier"]
+    head = ["shape"] + columns + ["->"] + \
+        ["x" + c for c in columns if c != "plain_glibc"] + \
         ["|", "w32 plain", "w32 dll", "x w32"]
-    widths = [12] + [11] * len(ANALYSIS_COLUMNS) + [2] + \
-        [9] * (len(ANALYSIS_COLUMNS) - 1) + [1, 10, 8, 6]
+    widths = [12] + [11] * len(columns) + [2] + \
+        [9] * (len(columns) - 1) + [1, 10, 8, 6]
     lines = ["Analysis: ns per term (best of the repetitions); x<impl> = plain_glibc's "
              "time / <impl>'s (the speed-up over the plain loop)",
              " ".join(h.rjust(w) for h, w in zip(head, widths))]
     for n, limit in SHAPES:
         ns = {}
-        for c in ANALYSIS_COLUMNS:
+        for c in columns:
             ns[c] = numpy_ns.get((n, limit)) if c == "numpy" else \
                 best.get("analysis/%s/%d/%d" % (c, n, limit))
         cells = ["(%d,%d)" % (n, limit)]
-        for c in ANALYSIS_COLUMNS:
+        for c in columns:
             cell = fmt(ns[c], 0)
             if c == "fourier":
                 cell += "[%s]" % extra.get("analysis/fourier/%d/%d" % (n, limit), {}).get(
                     "label", "?")
             cells.append(cell)
         cells.append("|")
-        cells += [fmt(ratio(ns["plain_glibc"], ns[c]), 0) for c in ANALYSIS_COLUMNS
+        cells += [fmt(ratio(ns["plain_glibc"], ns[c]), 0) for c in columns
                   if c != "plain_glibc"]
         w = (wine or {}).get((n, limit))
         cells.append("|")
@@ -274,8 +280,9 @@ def analysis_table(best, extra, numpy_ns, wine, wine_note):
         lines.append(" ".join(c.rjust(w) for c, w in zip(cells, widths)))
     lines.append("plain_glibc: glibc sin/cos (one sincos call), -O2 -ffp-contract=off; "
                  "libmvec: -O3 -ffast-math -mavx2 -mfma (inexact, reordered); numpy: "
-                 "np.sin/np.cos on blocks of angles; scalar/sse2/avx2: the variants; "
-                 "fourier: the exported routine [the variant it dispatched to].")
+                 "np.sin/np.cos on blocks of angles; %s: the variants this CPU runs; "
+                 "fourier: the exported routine [the variant it dispatched to]." %
+                 "/".join(variants))
     lines.append("w32 plain / w32 dll / x w32: " + wine_note)
     for name in sorted(k for k in best if k.startswith("dispatch/")):
         lines.append("%s: %.1f ns per call [%s]" % (name, best[name],
@@ -283,33 +290,41 @@ def analysis_table(best, extra, numpy_ns, wine, wine_note):
     return "\n".join(lines)
 
 
-def whatif_table(best):
+def whatif_columns(best, variants):
+    """Each variant, followed by the experiments of its instruction set (their
+    names start with the variant's)."""
+    experiments = sorted({k.split("/")[1] for k in best if k.startswith("whatif/")})
+    columns = []
+    for v in variants:
+        own = ["whatif/" + e for e in experiments if e.split("_")[0] == v]
+        if own:
+            columns += [v] + own
+    return columns
+
+
+def whatif_table(best, variants):
+    columns = whatif_columns(best, variants)
     lines = ["What-if (bench/whatif.h; not the library): ns per term, and x = plain_glibc's "
-             "time / this one's; gain = the variant before the first tier / the variant",
-             "%-12s" % "shape" + "".join("%19s" % c.replace("whatif/", "") for c in
-                                         WHATIF_COLUMNS) + "%11s%11s" % ("sse2 gain", "avx2 gain")]
+             "time / this one's",
+             "%-12s" % "shape" + "".join("%19s" % c.replace("whatif/", "") for c in columns)]
     for n, limit in SHAPES:
         plain = best.get("analysis/plain_glibc/%d/%d" % (n, limit))
         cells = []
-        values = {}
-        for c in WHATIF_COLUMNS:
+        for c in columns:
             name = ("%s/%d/%d" % (c, n, limit)) if c.startswith("whatif/") else \
                 ("analysis/%s/%d/%d" % (c, n, limit))
             v = best.get(name)
-            values[c] = v
             cells.append(("%.2f (x%.2f)" % (v, plain / v)) if v and plain else "-")
-        gains = [fmt(ratio(values["whatif/%s_before" % k], values[k]), 11) for k in ("sse2", "avx2")]
-        lines.append("%-12s" % ("(%d,%d)" % (n, limit)) + "".join("%19s" % c for c in cells) +
-                     "".join(gains))
+        lines.append("%-12s" % ("(%d,%d)" % (n, limit)) + "".join("%19s" % c for c in cells))
     lines.append("_before: the variant as it was before the first tier (sincos_fast on every "
-                 "angle, 4 SSE2 or 3 AVX2 vectors in lockstep); _xW: the first tier's blocks "
-                 "with W vectors in lockstep (WideOps); avx2_sched: analyse_avx2's code built "
-                 "with -fschedule-insns -fsched-pressure. All are checked bit for bit against "
-                 "analyse_scalar before timing.")
+                 "angle, 4 SSE2 or 3 AVX2 vectors in lockstep); _xW: W vectors in lockstep "
+                 "(WideOps); avx2_sched: the AVX2 variant's blocking scheduled by GCC before "
+                 "register allocation (-fschedule-insns -fsched-pressure). All are checked bit "
+                 "for bit against the scalar variant before timing.")
     return "\n".join(lines)
 
 
-def markdown_tables(kbest, abest, numpy_ns, wine):
+def markdown_tables(kbest, abest, numpy_ns, wine, variants):
     """The README's tables, from this run."""
     def ns(v):
         return "%.1f" % v if v is not None else "-"
@@ -318,20 +333,26 @@ def markdown_tables(kbest, abest, numpy_ns, wine):
         r = ratio(a, b)
         return "%.2f" % r if r is not None else "-"
 
-    lines = ["| (N, L) | plain glibc loop | libmvec loop (inexact) | numpy | scalar | SSE2 | AVX2 "
-             "| fourier() | x SSE2 | x AVX2 | x fourier() | 32-bit DLL under Wine vs MinGW loop |",
-             "|" + "---|" * 12]
+    def title(variant):
+        return variant if variant == "scalar" else variant.upper()
+
+    columns = YARDSTICKS + variants + ["fourier"]
+    sped_up = [c for c in variants if c != "scalar"] + ["fourier"]
+    head = ["(N, L)", "plain glibc loop", "libmvec loop (inexact)", "numpy"] + \
+        [title(c) for c in variants] + ["fourier()"] + \
+        ["x " + (title(c) if c != "fourier" else "fourier()") for c in sped_up] + \
+        ["32-bit DLL under Wine vs MinGW loop"]
+    lines = ["| " + " | ".join(head) + " |", "|" + "---|" * len(head)]
     for n, limit in SHAPES:
-        v = {c: abest.get("analysis/%s/%d/%d" % (c, n, limit))
-             for c in ANALYSIS_COLUMNS if c != "numpy"}
+        v = {c: abest.get("analysis/%s/%d/%d" % (c, n, limit)) for c in columns if c != "numpy"}
         v["numpy"] = numpy_ns.get((n, limit))
         w = (wine or {}).get((n, limit))
         windows = ("%s vs %s: x%s" % (ns(w["dll_ns_per_term"]), ns(w["plain_mingw_ns_per_term"]),
                                       times(w["plain_mingw_ns_per_term"], w["dll_ns_per_term"]))
                    if w else "not measured")
-        lines.append("| (%d, %d) | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |" % (
-            n, limit, *(ns(v[c]) for c in ANALYSIS_COLUMNS),
-            *(times(v["plain_glibc"], v[c]) for c in ("sse2", "avx2", "fourier")), windows))
+        cells = ["(%d, %d)" % (n, limit)] + [ns(v[c]) for c in columns] + \
+            [times(v["plain_glibc"], v[c]) for c in sped_up] + [windows]
+        lines.append("| " + " | ".join(cells) + " |")
     lines += ["", "| (N, L) | SSE2 before | SSE2 | gain | AVX2 before | AVX2 | gain |",
               "|" + "---|" * 7]
     for n, limit in SHAPES:
@@ -365,7 +386,7 @@ def main():
                         "columns (default: this one)")
     parser.add_argument("--no-wine", action="store_true", help="skip the Wine columns")
     parser.add_argument("--markdown", action="store_true",
-                        help="print the README's tables (Markdown) after the others")
+                        help="print the README's two tables (Markdown) after the others")
     args = parser.parse_args()
 
     try:
@@ -395,12 +416,13 @@ def tables(args):
     print()
     print(kernel_table(kbest, kextra))
     print()
-    print(analysis_table(abest, aextra, numpy_ns, wine, wine_note))
+    variants = variants_here()
+    print(analysis_table(abest, aextra, numpy_ns, wine, wine_note, variants))
     print()
-    print(whatif_table(abest))
+    print(whatif_table(abest, variants))
     if args.markdown:
         print()
-        print(markdown_tables(kbest, abest, numpy_ns, wine))
+        print(markdown_tables(kbest, abest, numpy_ns, wine, variants))
 
 
 if __name__ == "__main__":

@@ -1,28 +1,36 @@
-// Experiments for the benchmarks, not part of the library: the analysis
-// template instantiated over other operation layers (src/math/simd_wide.h),
-// without its first tier, or built with other scheduling flags, to measure
-// what a change would gain. Each has the signature of the variants and is
-// checked bit for bit against analyse_scalar before it is timed.
+// Experiments for the benchmarks, not part of the library: the analysis over
+// other blockings (src/math/simd_wide.h) or with other code generation, to
+// measure what a change would gain. whatif_<isa>.cpp, built with the flags of
+// the library's variant of that instruction set, holds its experiments in
+// one table under the variants' signature. Each is checked bit for bit
+// against the scalar variant before it is timed (analysis_bench.cpp).
+//
+// Each variant as it was before the first tier (<isa>_before) is kept, to
+// time the first tier's gain in the same run.
 #ifndef FOURIER_BENCH_WHATIF_H
 #define FOURIER_BENCH_WHATIF_H
 
-#include <cstdint>
+#include "analysis/variants.h"
 
-#define FOURIER_BENCH_WHATIF_DECL(name)                                               \
-  void name(const double* samples, std::int32_t sample_count, std::int32_t harmonic_limit, \
-            double* sines, double* cosines, double* amplitudes)
+namespace whatif {
 
-// The variants as they were before the first tier: sincos_fast on every
-// angle, three AVX2 or four SSE2 vectors in lockstep, four samples at a time.
-FOURIER_BENCH_WHATIF_DECL(whatif_avx2_before);
-FOURIER_BENCH_WHATIF_DECL(whatif_sse2_before);
-// The first tier's blocked loop with W vectors in lockstep.
-FOURIER_BENCH_WHATIF_DECL(whatif_avx2_x1);
-FOURIER_BENCH_WHATIF_DECL(whatif_avx2_x2);
-FOURIER_BENCH_WHATIF_DECL(whatif_avx2_x3);
-FOURIER_BENCH_WHATIF_DECL(whatif_sse2_x1);
-FOURIER_BENCH_WHATIF_DECL(whatif_sse2_x2);
-FOURIER_BENCH_WHATIF_DECL(whatif_sse2_x4);
-FOURIER_BENCH_WHATIF_DECL(whatif_avx2_sched);  // analyse_avx2's code built with -fschedule-insns
+struct Experiment {
+  const char* name;
+  fourier_analysis::Variant run;
+};
+
+// The experiments of one file, and the variant whose instructions they need.
+struct Table {
+  const char* needs;
+  const Experiment* first;
+  const Experiment* last;
+  const Experiment* begin() const { return first; }
+  const Experiment* end() const { return last; }
+};
+
+Table sse2();  // whatif_sse2.cpp
+Table avx2();  // whatif_avx2.cpp, built with -mavx2 -mfma
+
+}  // namespace whatif
 
 #endif  // FOURIER_BENCH_WHATIF_H

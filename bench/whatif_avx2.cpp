@@ -1,6 +1,4 @@
-// The AVX2 experiments of whatif.h (built with -mavx2 -mfma): other blockings
-// of the library's analysis, W vectors in lockstep, the remainder one vector
-// at a time as in the library; and the loop before the first tier.
+// The AVX2 experiments of whatif.h, built with -mavx2 -mfma.
 #include "analysis/analyse.h"
 #include "math/simd_avx2.h"
 #include "math/simd_wide.h"
@@ -8,26 +6,39 @@
 
 namespace {
 
+using fourier_math::Avx2Ops;
+
+// W vectors in lockstep (the library: two on x86-64, one on 32-bit x86); or
+// (kFirstTier false) the loop as it was before the first tier, sincos_fast
+// on every angle, three vectors and four samples at a time.
 template <int W, bool kFirstTier = true>
-void blocked(const double* samples, std::int32_t sample_count, std::int32_t harmonic_limit,
-             double* sines, double* cosines, double* amplitudes) {
-  fourier_analysis::analyse_range<fourier_math::WideOps<fourier_math::Avx2Ops, W>,
-                                  fourier_math::Avx2Ops, fourier_analysis::kDefaultChains,
-                                  kFirstTier>(samples, sample_count, 1, harmonic_limit, sines,
-                                              cosines, amplitudes);
+void blocked(const double* samples, std::int32_t sample_count, std::int32_t first_harmonic,
+             std::int32_t harmonic_limit, double* sines, double* cosines, double* amplitudes) {
+  fourier_analysis::analyse_range<fourier_math::WideOps<Avx2Ops, W>, Avx2Ops,
+                                  fourier_analysis::kDefaultChains, kFirstTier>(
+      samples, sample_count, first_harmonic, harmonic_limit, sines, cosines, amplitudes);
 }
+
+// The library's blocking on x86-64 with GCC's scheduler before register
+// allocation: does it interleave the chains better? The attribute takes the
+// place of -fschedule-insns -fsched-pressure for this function, whose whole
+// body (the analysis is always inlined) is scheduled so.
+__attribute__((optimize("schedule-insns", "sched-pressure"))) void whatif_avx2_sched(
+    const double* samples, std::int32_t sample_count, std::int32_t first_harmonic,
+    std::int32_t harmonic_limit, double* sines, double* cosines, double* amplitudes) {
+  fourier_analysis::analyse_range<fourier_math::WideOps<Avx2Ops, 2>, Avx2Ops>(
+      samples, sample_count, first_harmonic, harmonic_limit, sines, cosines, amplitudes);
+}
+
+const whatif::Experiment kExperiments[] = {
+    {"avx2_before", blocked<3, false>},
+    {"avx2_x1", blocked<1>},
+    {"avx2_x3", blocked<3>},
+    {"avx2_sched", whatif_avx2_sched},
+};
 
 }  // namespace
 
-FOURIER_BENCH_WHATIF_DECL(whatif_avx2_before) {
-  blocked<3, false>(samples, sample_count, harmonic_limit, sines, cosines, amplitudes);
-}
-FOURIER_BENCH_WHATIF_DECL(whatif_avx2_x1) {
-  blocked<1>(samples, sample_count, harmonic_limit, sines, cosines, amplitudes);
-}
-FOURIER_BENCH_WHATIF_DECL(whatif_avx2_x2) {
-  blocked<2>(samples, sample_count, harmonic_limit, sines, cosines, amplitudes);
-}
-FOURIER_BENCH_WHATIF_DECL(whatif_avx2_x3) {
-  blocked<3>(samples, sample_count, harmonic_limit, sines, cosines, amplitudes);
+whatif::Table whatif::avx2() {
+  return {"avx2", kExperiments, kExperiments + sizeof kExperiments / sizeof kExperiments[0]};
 }

@@ -1,5 +1,4 @@
-// The SSE2 experiments of whatif.h: W vectors in lockstep, and the loop
-// before the first tier.
+// The SSE2 experiments of whatif.h.
 #include "analysis/analyse.h"
 #include "math/simd_sse2.h"
 #include "math/simd_wide.h"
@@ -7,26 +6,27 @@
 
 namespace {
 
+using fourier_math::Sse2Ops;
+
+// W vectors in lockstep (the library: two on x86-64, one on 32-bit x86); or
+// (kFirstTier false) the loop as it was before the first tier, sincos_fast
+// on every angle, four vectors and four samples at a time.
 template <int W, bool kFirstTier = true>
-void blocked(const double* samples, std::int32_t sample_count, std::int32_t harmonic_limit,
-             double* sines, double* cosines, double* amplitudes) {
-  fourier_analysis::analyse_range<fourier_math::WideOps<fourier_math::Sse2Ops, W>,
-                                  fourier_math::Sse2Ops, fourier_analysis::kDefaultChains,
-                                  kFirstTier>(samples, sample_count, 1, harmonic_limit, sines,
-                                              cosines, amplitudes);
+void blocked(const double* samples, std::int32_t sample_count, std::int32_t first_harmonic,
+             std::int32_t harmonic_limit, double* sines, double* cosines, double* amplitudes) {
+  fourier_analysis::analyse_range<fourier_math::WideOps<Sse2Ops, W>, Sse2Ops,
+                                  fourier_analysis::kDefaultChains, kFirstTier>(
+      samples, sample_count, first_harmonic, harmonic_limit, sines, cosines, amplitudes);
 }
+
+const whatif::Experiment kExperiments[] = {
+    {"sse2_before", blocked<4, false>},
+    {"sse2_x1", blocked<1>},
+    {"sse2_x4", blocked<4>},
+};
 
 }  // namespace
 
-FOURIER_BENCH_WHATIF_DECL(whatif_sse2_before) {
-  blocked<4, false>(samples, sample_count, harmonic_limit, sines, cosines, amplitudes);
-}
-FOURIER_BENCH_WHATIF_DECL(whatif_sse2_x1) {
-  blocked<1>(samples, sample_count, harmonic_limit, sines, cosines, amplitudes);
-}
-FOURIER_BENCH_WHATIF_DECL(whatif_sse2_x2) {
-  blocked<2>(samples, sample_count, harmonic_limit, sines, cosines, amplitudes);
-}
-FOURIER_BENCH_WHATIF_DECL(whatif_sse2_x4) {
-  blocked<4>(samples, sample_count, harmonic_limit, sines, cosines, amplitudes);
+whatif::Table whatif::sse2() {
+  return {"sse2", kExperiments, kExperiments + sizeof kExperiments / sizeof kExperiments[0]};
 }

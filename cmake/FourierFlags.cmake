@@ -1,12 +1,22 @@
-# Compiler flags that the arithmetic depends on.
+# The target's instruction sets, and the compiler flags that the arithmetic
+# depends on.
 #
+# FOURIER_X86: x86 (32- or 64-bit): the SSE2 and AVX2 variants are built. The
+#   one place this is decided; the code learns it from the definition
+#   FOURIER_X86.
 # FOURIER_ARITHMETIC_FLAGS: no contraction into fused multiply-adds, no
 #   x87 on 32-bit x86 (SSE2 rounds every operation to double), no errno so
 #   that sqrt is the correctly rounded instruction.
 # FOURIER_FREESTANDING_FLAGS: nothing that needs a C++ runtime.
 # FOURIER_AVX2_FLAGS: for the AVX2 variant only.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86|x86)$")
+  set(FOURIER_X86 ON)
+else()
+  set(FOURIER_X86 OFF)
+endif()
+
 set(FOURIER_ARITHMETIC_FLAGS -ffp-contract=off -fno-math-errno)
-if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i[3-6]86|x86)$")
+if(FOURIER_X86 AND CMAKE_SIZEOF_VOID_P EQUAL 4)
   list(APPEND FOURIER_ARITHMETIC_FLAGS -msse2 -mfpmath=sse)
 endif()
 set(FOURIER_FREESTANDING_FLAGS -fno-exceptions -fno-rtti -fno-threadsafe-statics)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/variants.h"
+#include "fixtures.h"
 #include "fourier.h"
 #include "math/simd_scalar.h"
 #include "math/sincos_fast.h"
@@ -20,19 +21,11 @@
 
 namespace {
 
-constexpr double kCanary = -12345.678;  // what the caller left in the arrays
 const double kNaN = reference::from_bits(reference::kNaNBits);  // the one NaN stored
 const double kInf = std::numeric_limits<double>::infinity();
 
-// Output arrays of a given length plus slack, filled with the canary.
-struct Outputs {
-  explicit Outputs(std::size_t n) : sines(n + 4, kCanary), cosines(n + 4, kCanary), amplitudes(n + 4, kCanary) {}
-  const std::vector<double>& array(int k) const {
-    return k == 0 ? sines : k == 1 ? cosines : amplitudes;
-  }
-  std::vector<double> sines, cosines, amplitudes;
-};
-
+using fixtures::kCanary;
+using fixtures::Outputs;
 using under_test::NamedVariant;
 using under_test::variants;
 
@@ -122,7 +115,7 @@ TEST(Analysis, OutputsKnownExactly) {
   };
   const Case cases[] = {
       {"one sample", {-3.5}, 0.0, -7.0, 7.0},
-      {"one tiny sample", {0x1p-1070}, 0.0, 0x1p-1069, 0x1p-1069 * 0 + 0.0},
+      {"one tiny sample", {0x1p-1070}, 0.0, 0x1p-1069, 0.0},  // the square underflows to +0
       {"infinite first sample", {kInf, 1.0, -2.0, 0.5}, kNaN, kInf, kNaN},
       {"NaN sample", {1.0, 2.0, kNaN, 3.0}, kNaN, kNaN, kNaN},
   };
@@ -134,8 +127,7 @@ TEST(Analysis, OutputsKnownExactly) {
       for (int i = 1; i < 7; ++i) {
         EXPECT_TRUE(reference::same(out.sines[i], c.sine)) << c.name << " " << v.name << " " << out.sines[i];
         EXPECT_TRUE(reference::same(out.cosines[i], c.cosine)) << c.name << " " << v.name << " " << out.cosines[i];
-        if (std::string(c.name) != "one tiny sample")
-          EXPECT_TRUE(reference::same(out.amplitudes[i], c.amplitude)) << c.name << " " << v.name;
+        EXPECT_TRUE(reference::same(out.amplitudes[i], c.amplitude)) << c.name << " " << v.name;
       }
     }
   }
@@ -427,6 +419,22 @@ TEST(Range, ResultAndSlotsForEveryArgument) {
             << "first " << c.first << ", limit " << c.limit << ", slot " << i;
     }
   }
+}
+
+// The variant fourier() runs is the first row of the table this CPU runs:
+// where the loader binds it, in this program (linked with the static
+// library) too.
+TEST(Dispatch, RunsTheBestVariantThisCpuRuns) {
+  const std::vector<const fourier_analysis::VariantRow*> rows = under_test::rows_here();
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(fourier_analysis::best_variant(), rows.front()->analyse);
+  EXPECT_EQ(fourier_analysis::choose_variant(std::int64_t{1} << 40), rows.front()->analyse);
+#if defined(FOURIER_DISPATCH_BY_LOADER)
+  EXPECT_EQ(reinterpret_cast<fourier_analysis::Variant>(&fourier_analyse_best),
+            rows.front()->analyse)
+      << "bound to " << fourier_analysis::variant_name(&fourier_analyse_best);
+  EXPECT_EQ(fourier_analysis::choose_variant(1), rows.front()->analyse);
+#endif
 }
 
 TEST(Analysis, ThreadsAgreeWithSerialRun) {

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analyse.h"
 #include "analysis/variants.h"
+#include "fixtures.h"
 #include "fourier.h"
 #include "guarded_memory.h"
 #include "math/simd_scalar.h"
@@ -23,11 +23,6 @@
 #include "scalar_fma_ops.h"
 #include "sparse_reference.h"
 #include "variants_under_test.h"
-
-#if defined(FOURIER_HAVE_X86_VARIANTS)
-#include "avx2_lanes.h"
-#include "math/simd_sse2.h"
-#endif
 
 #if defined(__SANITIZE_ADDRESS__)
 #define FOURIER_SANITIZED 1
@@ -39,11 +34,13 @@
 
 namespace {
 
+using fixtures::kCanary;
+using fixtures::Outputs;
 using under_test::NamedVariant;
 using under_test::variants;
 
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
-constexpr double kCanary = -12345.678;
+constexpr int kMaxLanes = 16;  // doubles in the widest vector of any variant
 
 // Four million samples; the sanitizer build, several times slower, checks
 // the same things on a quarter of them. (The soak test runs INT32_MAX.)
@@ -52,12 +49,6 @@ constexpr std::int32_t kManySamples = (1 << 20) - 3;
 #else
 constexpr std::int32_t kManySamples = (1 << 22) - 3;
 #endif
-
-struct Outputs {
-  explicit Outputs(std::int32_t limit)
-      : sines(static_cast<std::size_t>(limit) + 1, kCanary), cosines(sines), amplitudes(sines) {}
-  std::vector<double> sines, cosines, amplitudes;
-};
 
 void expect_canary_outside(const Outputs& out, std::int32_t limit, const std::string& what) {
   for (const std::vector<double>* a : {&out.sines, &out.cosines, &out.amplitudes}) {
@@ -97,8 +88,8 @@ TEST(ExtremeSizes, MillionsOfHarmonicsOfTwoSamples) {
   constexpr std::int32_t kLimit = (1 << 20) + 7;
   const double samples[] = {0.75, -1.0 / 3};
   Outputs first(kLimit);
-  fourier_analysis::analyse_scalar(samples, 2, 1, kLimit, first.sines.data(), first.cosines.data(),
-                                   first.amplitudes.data());
+  under_test::scalar().run(samples, 2, kLimit, first.sines.data(), first.cosines.data(),
+                           first.amplitudes.data());
   int checked = 0;
   for (std::int32_t i = 1; i < kLimit; i += (i > kLimit - 100 ? 1 : 1021), ++checked) {
     double s, c, a;
@@ -149,40 +140,11 @@ TEST(ExtremeSizes, MillionsOfSamplesOfFewHarmonics) {
   }
 }
 
-// The analysis loop of each instruction set, started at harmonic numbers
-// just below INT32_MAX (the exported routine always starts at 1 and cannot
-// get there without 16 GiB arrays). Each array is an address-space
-// reservation of 16 GiB whose pages are inaccessible but for the few slots
-// written; those hold the reference's bits.
-using RangeFunction = void (*)(const double*, std::int32_t, std::int32_t, std::int32_t, double*,
-                               double*, double*);
-
-struct NamedRange {
-  const char* name;
-  RangeFunction run;
-};
-
-void range_scalar(const double* samples, std::int32_t n, std::int32_t first, std::int32_t limit,
-                  double* s, double* c, double* a) {
-  fourier_analysis::analyse_range<fourier_math::ScalarOps>(samples, n, first, limit, s, c, a);
-}
-
-#if defined(FOURIER_HAVE_X86_VARIANTS)
-void range_sse2(const double* samples, std::int32_t n, std::int32_t first, std::int32_t limit,
-                double* s, double* c, double* a) {
-  fourier_analysis::analyse_range<fourier_math::Sse2Ops>(samples, n, first, limit, s, c, a);
-}
-#endif
-
-std::vector<NamedRange> ranges() {
-  std::vector<NamedRange> r = {{"scalar", range_scalar}};
-#if defined(FOURIER_HAVE_X86_VARIANTS)
-  r.push_back({"sse2", range_sse2});
-  if (under_test::cpu_has_avx2()) r.push_back({"avx2", avx2_lanes::analyse_range_avx2});
-#endif
-  return r;
-}
-
+// Every variant, and fourier_range, started at harmonic numbers just below
+// INT32_MAX (fourier() always starts at 1 and cannot get there without
+// 16 GiB arrays). Each array is an address-space reservation of 16 GiB whose
+// pages are inaccessible but for the few slots written; those hold the
+// reference's bits.
 TEST(ExtremeSizes, HarmonicNumbersJustBelowInt32Max) {
   const std::vector<double> samples = {0.5, -1.0, 2.0, 0.25, -3.0, 1.0, 0.125};
   for (const std::int32_t limit : {kMax, kMax - 1, kMax - 6}) {
@@ -195,15 +157,15 @@ TEST(ExtremeSizes, HarmonicNumbersJustBelowInt32Max) {
           reference::harmonic(samples.data(), n, i, &h.sine, &h.cosine, &h.amplitude);
           want.push_back(h);
         }
-        for (const NamedRange& r : ranges()) {
+        for (const NamedVariant& v : variants()) {
           const std::size_t below = sizeof(double) * static_cast<std::size_t>(first);
           const std::size_t used = sizeof(double) * static_cast<std::size_t>(count);
           guarded::Region s(used, below), c(used, below), a(used, below);
           for (guarded::Region* region : {&s, &c, &a})
             for (double* p = region->begin(); p != region->end(); ++p) *p = kCanary;
-          r.run(samples.data(), n, first, limit, s.begin() - first, c.begin() - first,
-                a.begin() - first);
-          const std::string what = std::string(r.name) + ", limit " + std::to_string(limit) +
+          v.entry(samples.data(), n, first, limit, s.begin() - first, c.begin() - first,
+                  a.begin() - first);
+          const std::string what = v.name + ", limit " + std::to_string(limit) +
                                    ", first " + std::to_string(first) + ", n " +
                                    std::to_string(n);
           for (std::size_t k = 0; k < s.size(); ++k) {
@@ -225,9 +187,9 @@ TEST(ExtremeSizes, HarmonicNumbersJustBelowInt32Max) {
 // (and below 2^34, inside the fast path's range). Checked: w = i 6.28 for the
 // top harmonic numbers, the last angle ((N - 1) w) / N of each for counts up
 // to INT32_MAX, random (j w) / N there, and the neighbours of the largest;
-// sincos against MPFR; the SSE2 lanes against the scalar fast path, the AVX2
-// lanes against the scalar one with fused multiply-adds, which must be right
-// where it settles a lane.
+// sincos against MPFR; every variant's fast path lanes against the scalar
+// fast path with the same arithmetic (plain, or with fused multiply-adds,
+// which must be right where it settles a lane).
 std::vector<double> top_angles() {
   std::vector<double> xs;
   for (std::int64_t i = kMax - 20000; i <= kMax; ++i) xs.push_back(static_cast<double>(i) * 6.28);
@@ -270,32 +232,21 @@ TEST(ExtremeSizes, KernelAtTopOfAngleRange) {
     if (!done) ++accurate;
     const int fused_done = fourier_math::sincos_fast<scalar_fma::Ops>(x, &ffs, &ffc);
     if (fused_done && (!reference::same_value(ffs, want_s) || !reference::same_value(ffc, want_c))) ++wrong;
-#if defined(FOURIER_HAVE_X86_VARIANTS)
     // x in lane k % lanes, the neighbouring inputs in the others.
     const double other = xs[(k + 1) % xs.size()];
-    {
-      using Ops = fourier_math::Sse2Ops;
-      double in[2] = {other, other}, s[2], c[2];
-      in[k % 2] = x;
-      Ops::V vs, vc;
-      const int mask = fourier_math::sincos_fast<Ops>(Ops::load(in), &vs, &vc);
-      Ops::store(s, vs);
-      Ops::store(c, vc);
-      const bool lane_done = (mask >> (k % 2)) & 1;
-      if (lane_done != (done != 0) ||
-          (done && (!reference::same_value(s[k % 2], fs) || !reference::same_value(c[k % 2], fc))))
-        ++lanes_differ;
+    for (const fourier_analysis::VariantRow* row : under_test::rows_here()) {
+      double in[kMaxLanes], s[kMaxLanes], c[kMaxLanes];
+      ASSERT_LE(row->lanes, kMaxLanes);
+      const int lane = static_cast<int>(k % static_cast<std::size_t>(row->lanes));
+      for (int l = 0; l < row->lanes; ++l) in[l] = l == lane ? x : other;
+      const int mask = row->fast_path(in, s, c);
+      const bool lane_done = (mask >> lane) & 1;
+      const int twin_done = row->fused ? fused_done : done;
+      const double twin_s = row->fused ? ffs : fs, twin_c = row->fused ? ffc : fc;
+      const bool same = reference::same_value(s[lane], twin_s) &&
+                        reference::same_value(c[lane], twin_c);
+      if (lane_done != (twin_done != 0) || (twin_done && !same)) ++lanes_differ;
     }
-    if (under_test::cpu_has_avx2()) {
-      double in[4] = {other, other, other, other}, s[4], c[4];
-      in[k % 4] = x;
-      const int mask = avx2_lanes::sincos_fast_avx2(in, s, c);
-      const bool lane_done = (mask >> (k % 4)) & 1;
-      if (lane_done != (fused_done != 0) ||
-          (fused_done && (!reference::same_value(s[k % 4], ffs) || !reference::same_value(c[k % 4], ffc))))
-        ++lanes_differ;
-    }
-#endif
   }
   std::printf("%zu angles up to %.6g, accurate path %ld\n", xs.size(), largest, accurate);
   EXPECT_EQ(wrong, 0);

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "fixtures.h"
 #include "fourier.h"
 #include "math/sincos.h"
 #include "reference.h"
@@ -29,6 +30,8 @@
 
 namespace {
 
+using fixtures::kCanary;
+using fixtures::Outputs;
 using under_test::NamedVariant;
 using under_test::variants;
 
@@ -70,7 +73,6 @@ TEST(FloatingPointEnvironment, CallRaisesTheFlagsOfItsArithmetic) {
 
 #if defined(FOURIER_TEST_X86)
 
-constexpr double kCanary = -12345.678;
 constexpr unsigned kMxcsrFlags = 0x3F;  // sticky exception flags, set by any arithmetic
 constexpr unsigned kMxcsrInexact = 0x20;
 constexpr unsigned kDaz = 1u << 6;      // denormals are zero (inputs)
@@ -120,11 +122,6 @@ std::vector<Signal> signals() {
   return out;
 }
 
-struct Outputs {
-  explicit Outputs(std::int32_t limit)
-      : sines(static_cast<std::size_t>(limit) + 1, kCanary), cosines(sines), amplitudes(sines) {}
-  std::vector<double> sines, cosines, amplitudes;
-};
 
 Outputs run(const NamedVariant& v, const Signal& s) {
   Outputs out(s.limit);
@@ -317,7 +314,7 @@ double ulps(double a, double b) {
 // exactly slots 1 ... L - 1.
 TEST(FloatingPointEnvironment, OtherModesMeasured) {
   const std::vector<Signal> all = signals();
-  const NamedVariant scalar{"scalar", fourier_analysis::analyse_scalar};
+  const NamedVariant scalar = under_test::scalar();
   std::printf("%-19s %-11s %7s %7s %10s %10s %7s %9s\n", "mode", "signal", "outputs", "differ",
               "max ulps", "max rel", "new NaN", "variants");
   for (const Mode& m : kModes) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "analysis/variants.h"
+#include "fixtures.h"
 #include "fourier.h"
 #include "guarded_memory.h"
 #include "reference.h"
@@ -21,11 +22,11 @@
 
 namespace {
 
+using fixtures::kCanary;
 using guarded::Region;
 using under_test::NamedVariant;
 using under_test::variants;
 
-constexpr double kCanary = -12345.678;
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 
@@ -83,8 +84,7 @@ struct Expected {
       : sines(static_cast<std::size_t>(limit), kCanary),
         cosines(sines),
         amplitudes(sines) {
-    fourier_analysis::analyse_scalar(samples, n, 1, limit, sines.data(), cosines.data(),
-                                     amplitudes.data());
+    under_test::scalar().run(samples, n, limit, sines.data(), cosines.data(), amplitudes.data());
   }
   std::vector<double> sines, cosines, amplitudes;
 };

@@ -36,6 +36,7 @@
 
 #include "distributions.h"
 #include "fast_path_trace.h"
+#include "fixtures.h"
 #include "math/sincos.h"
 #include "math/sincos_lean.h"
 #include "reference.h"
@@ -92,24 +93,7 @@ void run_chunks(std::int64_t chunks, unsigned threads, Work work) {
   for (std::thread& th : pool) th.join();
 }
 
-struct Tally {
-  std::int64_t inputs = 0;
-  std::int64_t accurate = 0;  // inputs the fast path passed to the accurate path
-  std::int64_t accurate_fused = 0;  // the same, with fused multiply-adds
-  std::int64_t mismatches = 0;
-  std::int64_t lean_inputs = 0;      // |x| in (0, 2^15), run through the first tier too
-  std::int64_t lean_open = 0;        // of those, left open by the first tier
-  std::int64_t lean_open_fused = 0;  // the same, with fused multiply-adds
-  void add(const Tally& o) {
-    inputs += o.inputs;
-    accurate += o.accurate;
-    accurate_fused += o.accurate_fused;
-    mismatches += o.mismatches;
-    lean_inputs += o.lean_inputs;
-    lean_open += o.lean_open;
-    lean_open_fused += o.lean_open_fused;
-  }
-};
+using fixtures::Tally;
 
 // The first tier on |x| where 0 < |x| < 2^15, plain and fused: counts the
 // lanes it leaves open; returns false if a settled lane differs from MPFR's
@@ -204,9 +188,9 @@ TEST(Soak, KernelMatchesMpfr) {
   };
   for (int d = 0; d < kDistributionCount; ++d) {
     Tally sum;
-    for (unsigned t = 0; t < threads; ++t) sum.add(tallies[t * kDistributionCount + d]);
+    for (unsigned t = 0; t < threads; ++t) sum += tallies[t * kDistributionCount + d];
     print(kDistributions[d].name, sum);
-    all.add(sum);
+    all += sum;
   }
   print("all", all);
   std::printf("first tier: inputs with 0 < |x| < 2^15, also run through the first tier; open: "

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
+#include <cinttypes>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "math/sincos_lean.h"
 #include "distributions.h"
 #include "fast_path_trace.h"
+#include "fixtures.h"
 #include "reference.h"
 #include "scalar_fma_ops.h"
 
@@ -23,12 +25,7 @@ using fourier_math::ScalarOps;
 using fourier_math::SinCos;
 using distributions::uniform;
 
-struct Tally {
-  long inputs = 0;
-  long accurate = 0;        // inputs the fast path left to the accurate path
-  long accurate_fused = 0;  // the same with fused multiply-adds (the AVX2 lanes' arithmetic)
-  long mismatches = 0;
-};
+using fixtures::Tally;
 
 // The fused fast path where it settles v, which sincos() itself never runs
 // on this lane-at-a-time build: it must give the correctly rounded pair.
@@ -65,11 +62,12 @@ void check(double x, Tally* tally) {
 }
 
 void report(const char* what, const Tally& t) {
-  const auto percent = [&](long n) {
+  const auto percent = [&](std::int64_t n) {
     return 100.0 * static_cast<double>(n) / static_cast<double>(t.inputs);
   };
-  std::printf("%-28s %9ld inputs, accurate path %6ld (%.4f%%), fused %6ld (%.4f%%)\n", what,
-              t.inputs, t.accurate, percent(t.accurate), t.accurate_fused,
+  std::printf("%-28s %9" PRId64 " inputs, accurate path %6" PRId64 " (%.4f%%), fused %6" PRId64
+              " (%.4f%%)\n",
+              what, t.inputs, t.accurate, percent(t.accurate), t.accurate_fused,
               percent(t.accurate_fused));
   EXPECT_EQ(t.mismatches, 0) << what;
 }

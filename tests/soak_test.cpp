@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "analysis/variants.h"
+#include "fixtures.h"
 #include "fourier.h"
 #include "guarded_memory.h"
 #include "reference.h"
@@ -31,7 +32,7 @@ using under_test::NamedVariant;
 using under_test::variants;
 
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
-constexpr double kCanary = -12345.678;
+using fixtures::kCanary;
 
 double seconds_since(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

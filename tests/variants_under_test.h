@@ -1,5 +1,5 @@
-// Every compiled variant of the analysis that this CPU can run, and fourier()
-// itself, under one signature, so that a test runs them side by side.
+// Every row of the variant table that this CPU runs, and fourier() itself,
+// under one signature, so that a test runs them side by side.
 #ifndef FOURIER_TESTS_VARIANTS_UNDER_TEST_H
 #define FOURIER_TESTS_VARIANTS_UNDER_TEST_H
 
@@ -15,6 +15,7 @@
 namespace under_test {
 
 using fourier_analysis::Variant;
+using fourier_analysis::VariantRow;
 
 struct NamedVariant {
   std::string name;
@@ -35,18 +36,24 @@ inline void run_exported(const double* samples, std::int32_t n, std::int32_t fir
     ASSERT_EQ(fourier_range(samples, s, c, a, n, first, limit), limit);
 }
 
-inline bool cpu_has_avx2() {
-  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+// The rows of the table that this CPU runs, best first.
+inline std::vector<const VariantRow*> rows_here() {
+  std::vector<const VariantRow*> rows;
+  for (const VariantRow* row : fourier_analysis::variant_table())
+    if (fourier_analysis::runs_here(*row)) rows.push_back(row);
+  return rows;
 }
 
 inline std::vector<NamedVariant> variants() {
-  std::vector<NamedVariant> v = {{"fourier", run_exported},
-                                 {"scalar", fourier_analysis::analyse_scalar}};
-#if defined(FOURIER_HAVE_X86_VARIANTS)
-  v.push_back({"sse2", fourier_analysis::analyse_sse2});
-  if (cpu_has_avx2()) v.push_back({"avx2", fourier_analysis::analyse_avx2});
-#endif
+  std::vector<NamedVariant> v = {{"fourier", run_exported}};
+  for (const VariantRow* row : rows_here()) v.push_back({row->name, row->analyse});
   return v;
+}
+
+// The scalar variant, which every target has.
+inline NamedVariant scalar() {
+  const VariantRow* row = fourier_analysis::find_variant("scalar");
+  return {row->name, row->analyse};
 }
 
 }  // namespace under_test

@@ -39,26 +39,6 @@ static FOURIER_INLINE typename Ops::V one_nan(typename Ops::V v) {
   return Ops::select(Ops::eq(v, v), v, Ops::from_bits(Ops::u_set(kNaNBits)));
 }
 
-// Finishes the lanes of (s, c) that the fast path left open (bit clear in
-// done) with the accurate path.
-template <class Ops>
-static __attribute__((noinline)) void finish_lanes(typename Ops::V x, int done, typename Ops::V* s,
-                                            typename Ops::V* c) {
-  double xs[Ops::kLanes], ss[Ops::kLanes], cs[Ops::kLanes];
-  Ops::store(xs, x);
-  Ops::store(ss, *s);
-  Ops::store(cs, *c);
-  for (int lane = 0; lane < Ops::kLanes; ++lane) {
-    if (done & (1 << lane)) continue;
-    fourier_math::SinCos r;
-    fourier_math::sincos_accurate(xs[lane], &r);
-    ss[lane] = r.sin;
-    cs[lane] = r.cos;
-  }
-  *s = Ops::load(ss);
-  *c = Ops::load(cs);
-}
-
 // Samples whose sines and cosines are computed side by side: independent
 // chains for the core to overlap.
 constexpr int kDefaultChains = 4;
@@ -82,9 +62,10 @@ static FOURIER_INLINE void sum_samples(const double* samples, std::int32_t sampl
       done_k[k] = fourier_math::sincos_fast<Ops, kArgs>(x[k], &s[k], &c[k]);
       done &= done_k[k];
     }
+    // One test for all chains; the open lanes are finished out of line.
     if (__builtin_expect(done != kAll, 0)) {
       for (int k = 0; k < kChains; ++k)
-        if (done_k[k] != kAll) finish_lanes<Ops>(x[k], done_k[k], &s[k], &c[k]);
+        if (done_k[k] != kAll) fourier_math::finish_lanes<Ops>(x[k], done_k[k], &s[k], &c[k]);
     }
     for (int k = 0; k < kChains; ++k) {
       const V sample = Ops::set(samples[j + k]);
@@ -95,8 +76,7 @@ static FOURIER_INLINE void sum_samples(const double* samples, std::int32_t sampl
   for (; j < sample_count; ++j) {
     const V x = Ops::div(Ops::mul(Ops::set(static_cast<double>(j)), w), nv);
     V s, c;
-    const int done = fourier_math::sincos_fast<Ops, kArgs>(x, &s, &c);
-    if (__builtin_expect(done != kAll, 0)) finish_lanes<Ops>(x, done, &s, &c);
+    fourier_math::sincos_lanes<Ops, kArgs>(x, &s, &c);
     const V sample = Ops::set(samples[j]);
     *sum_s = Ops::add(Ops::mul(s, sample), *sum_s);
     *sum_c = Ops::add(Ops::mul(c, sample), *sum_c);

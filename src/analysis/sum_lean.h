@@ -30,38 +30,6 @@ namespace fourier_analysis {
 // buffers stay small.
 constexpr int kLeanBlock = 16;
 
-// The lanes of (s, c) that neither the first tier (bit set in lean) nor
-// sincos_fast settles, by the accurate path. Kept out of line: it is cold.
-template <class Ops>
-static __attribute__((noinline)) void finish_open_vector(typename Ops::V x, int lean,
-                                                         typename Ops::V* s,
-                                                         typename Ops::V* c) {
-  using V = typename Ops::V;
-  V fs, fc;
-  const int fast =
-      fourier_math::sincos_fast<Ops, fourier_math::Arguments::kShortNonNegative>(x, &fs, &fc);
-  double xs[Ops::kLanes], ss[Ops::kLanes], cs[Ops::kLanes], fss[Ops::kLanes], fcs[Ops::kLanes];
-  Ops::store(xs, x);
-  Ops::store(ss, *s);
-  Ops::store(cs, *c);
-  Ops::store(fss, fs);
-  Ops::store(fcs, fc);
-  for (int lane = 0; lane < Ops::kLanes; ++lane) {
-    if (lean & (1 << lane)) continue;
-    if (fast & (1 << lane)) {
-      ss[lane] = fss[lane];
-      cs[lane] = fcs[lane];
-      continue;
-    }
-    fourier_math::SinCos r;
-    fourier_math::sincos_accurate(xs[lane], &r);
-    ss[lane] = r.sin;
-    cs[lane] = r.cos;
-  }
-  *s = Ops::load(ss);
-  *c = Ops::load(cs);
-}
-
 // The sums for the lanes of w = i * 6.28, every angle below 2^15.
 template <class Ops>
 static FOURIER_INLINE void sum_samples_lean(const double* samples, std::int32_t sample_count,
@@ -117,7 +85,7 @@ static FOURIER_INLINE void sum_samples_lean(const double* samples, std::int32_t 
         const int lean = Ops::movemask(Ops::load(oks[b]));
         if (lean == kAll) continue;
         V s = Ops::load(ss[b]), c = Ops::load(cs[b]);
-        finish_open_vector<Ops>(Ops::load(xs[b]), lean, &s, &c);
+        fourier_math::finish_first_tier<Ops>(Ops::load(xs[b]), lean, &s, &c);
         Ops::store(ss[b], s);
         Ops::store(cs[b], c);
       }

@@ -199,6 +199,18 @@ static FOURIER_INLINE int sincos_lean(typename Ops::V x, typename Ops::V* s, typ
   return Ops::movemask(sincos_lean_rows<Ops, Probe>(x, shifted_k, offsets, s, c));
 }
 
+// The first tier on the Ops::kLanes doubles of x (each in (0, 2^15)), into
+// s and c; returns the mask of the lanes it settled. For tests that reach a
+// variant's first tier through a function pointer.
+template <class Ops>
+static FOURIER_INLINE int sincos_lean_arrays(const double* x, double* s, double* c) {
+  typename Ops::V vs, vc;
+  const int done = sincos_lean<Ops>(Ops::load(x), &vs, &vc);
+  Ops::store(s, vs);
+  Ops::store(c, vc);
+  return done;
+}
+
 }  // namespace fourier_math
 
 #endif  // FOURIER_SINCOS_LEAN_H

@@ -132,14 +132,11 @@ struct NamedVariant {
   fourier_analysis::Variant run;
 };
 
+// fourier() first, then every row of the table that this CPU runs.
 std::vector<NamedVariant> variants() {
-  std::vector<NamedVariant> v = {{"scalar", fourier_analysis::analyse_scalar},
-                                 {"fourier", run_exported}};
-#if defined(FOURIER_HAVE_X86_VARIANTS)
-  v.push_back({"sse2", fourier_analysis::analyse_sse2});
-  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
-    v.push_back({"avx2", fourier_analysis::analyse_avx2});
-#endif
+  std::vector<NamedVariant> v = {{"fourier", run_exported}};
+  for (const fourier_analysis::VariantRow* row : fourier_analysis::variant_table())
+    if (fourier_analysis::runs_here(*row)) v.push_back({row->name, row->analyse});
   return v;
 }
 
@@ -215,8 +212,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                static_cast<std::int64_t>(i));
         }
         if (written && !reference::same(got, first)) {
-          std::fprintf(stderr, "variant %s, array %d: %s, scalar %s\n", v.name, k,
-                       reference::hex(got).c_str(), reference::hex(first).c_str());
+          std::fprintf(stderr, "variant %s, array %d: %s, %s %s\n", v.name, k,
+                       reference::hex(got).c_str(), kVariants.front().name,
+                       reference::hex(first).c_str());
           fail("variants disagree", n, limit, static_cast<std::int64_t>(i));
         }
       }

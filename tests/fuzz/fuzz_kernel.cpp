@@ -6,9 +6,9 @@
 //    own error bound;
 //  - the scalar fast path, plain and with fused multiply-adds, where it
 //    reports a lane final, has those values;
-//  - every SSE2 lane gives the plain scalar fast path's mask bit and bits for
-//    its own input, and every AVX2 lane the fused one's, x sitting in each
-//    lane in turn;
+//  - every lane of every variant's fast path that this CPU runs gives the
+//    mask bit and bits of the scalar fast path in the same arithmetic (plain
+//    or fused) for its own input, x sitting in each lane in turn;
 //  - the same for the first tier (sincos_lean) on |x| when 0 < |x| < 2^15
 //    (other lanes take 1, inside its domain), which must also give MPFR's
 //    values wherever it settles, plain and fused.
@@ -16,17 +16,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "analysis/variants.h"
 #include "math/simd_scalar.h"
 #include "math/sincos.h"
 #include "math/sincos_lean.h"
 #include "reference.h"
 #include "scalar_fma_ops.h"
-
-#if defined(__i386__) || defined(__x86_64__)
-#include "avx2_lanes.h"
-#include "math/simd_sse2.h"
-#define FOURIER_FUZZ_X86 1
-#endif
 
 namespace {
 
@@ -113,37 +108,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
-#if defined(FOURIER_FUZZ_X86)
-  for (int rot = 0; rot < 4; ++rot) {
-    double lanes[4], s[4], c[4];
-    for (int k = 0; k < 4; ++k) lanes[k] = in[(k + rot) % 4];
-    {
-      using Ops = fourier_math::Sse2Ops;
-      Ops::V vs, vc;
-      const int mask = fourier_math::sincos_fast<Ops>(Ops::load(lanes), &vs, &vc);
-      Ops::store(s, vs);
-      Ops::store(c, vc);
-      check_lanes<ScalarOps>("sse2 lane", lanes, 2, mask, s, c);
-    }
-    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) {
-      const int mask = avx2_lanes::sincos_fast_avx2(lanes, s, c);
-      check_lanes<scalar_fma::Ops>("avx2 lane", lanes, 4, mask, s, c);
-    }
-    for (double& v : lanes) v = lean_argument(v);
-    {
-      using Ops = fourier_math::Sse2Ops;
-      Ops::V vs, vc;
-      const int mask = fourier_math::sincos_lean<Ops>(Ops::load(lanes), &vs, &vc);
-      Ops::store(s, vs);
-      Ops::store(c, vc);
-      check_lanes<ScalarOps, scalar_lean<ScalarOps>>("sse2 first-tier lane", lanes, 2, mask, s, c);
-    }
-    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) {
-      const int mask = avx2_lanes::sincos_lean_avx2(lanes, s, c);
-      check_lanes<scalar_fma::Ops, scalar_lean<scalar_fma::Ops>>("avx2 first-tier lane", lanes, 4,
-                                                                 mask, s, c);
+  constexpr int kMaxLanes = 16;  // doubles in the widest vector of any variant
+  for (const fourier_analysis::VariantRow* row : fourier_analysis::variant_table()) {
+    if (!fourier_analysis::runs_here(*row)) continue;
+    if (row->lanes > kMaxLanes) fail(row->name, x, row->lanes, kMaxLanes);
+    for (int rot = 0; rot < 4; ++rot) {
+      double lanes[kMaxLanes], s[kMaxLanes], c[kMaxLanes];
+      for (int k = 0; k < row->lanes; ++k) lanes[k] = in[(k + rot) % 4];
+      const int mask = row->fast_path(lanes, s, c);
+      if (row->fused)
+        check_lanes<scalar_fma::Ops>(row->name, lanes, row->lanes, mask, s, c);
+      else
+        check_lanes<ScalarOps>(row->name, lanes, row->lanes, mask, s, c);
+      for (int k = 0; k < row->lanes; ++k) lanes[k] = lean_argument(lanes[k]);
+      const int lean = row->first_tier(lanes, s, c);
+      if (row->fused)
+        check_lanes<scalar_fma::Ops, scalar_lean<scalar_fma::Ops>>(row->name, lanes, row->lanes,
+                                                                   lean, s, c);
+      else
+        check_lanes<ScalarOps, scalar_lean<ScalarOps>>(row->name, lanes, row->lanes, lean, s, c);
     }
   }
-#endif
   return 0;
 }

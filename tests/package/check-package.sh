@@ -2,7 +2,8 @@
 # Installs the build into a scratch prefix, moves the installed tree, and uses
 # it as users do: an outside CMake project with find_package(fourier), a plain
 # C compile with pkg-config, and the static library linked by the C compiler
-# alone (no C++ runtime). Any failure stops with a non-zero exit.
+# alone (no C++ runtime), also in fully static programs. Any failure stops
+# with a non-zero exit.
 #
 #   check-package.sh BUILD_DIR WORK_DIR LIBDIR CMAKE GENERATOR CC PKG_CONFIG [CONFIG]
 set -eu
@@ -57,6 +58,17 @@ if command -v readelf >/dev/null; then
   fi
 fi
 "$work/consumer_pc_static"
+
+# In a program with no dynamic loader the C library's start-up binds the
+# variant (an indirect function of libfourier.a) before main; both kinds of
+# fully static program must start and compute.
+for kind in static static-pie; do
+  step "cc -$kind with libfourier.a"
+  # shellcheck disable=SC2046
+  "$cc" -std=c99 "-$kind" -o "$work/consumer_$kind" \
+    "$here/consumer.c" $("$pkg_config" --cflags fourier) "$lib/libfourier.a"
+  "$work/consumer_$kind"
+done
 
 # The command-line tool, when it is built, finds the moved libfourier.so.1
 # beside it (its run path is relative) and prints the worked example.

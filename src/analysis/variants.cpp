@@ -1,0 +1,75 @@
+// The table of variants and the CPU checks of its rows, in baseline code
+// (no instruction beyond the target's baseline may run before a check).
+#include "analysis/variants.h"
+
+#if defined(FOURIER_X86)
+#include <cpuid.h>
+#endif
+
+namespace fourier_analysis {
+
+#if defined(FOURIER_X86)
+extern const VariantRow kAvx2Variant, kSse2Variant;
+#endif
+extern const VariantRow kScalarVariant;
+
+namespace {
+
+// Best first. Only addresses: the table is constant data, complete before
+// any code of the library runs.
+const VariantRow* const kRows[] = {
+#if defined(FOURIER_X86)
+    &kAvx2Variant,
+    &kSse2Variant,
+#endif
+    &kScalarVariant,
+};
+
+bool same_name(const char* a, const char* b) {
+  for (; *a == *b; ++a, ++b)
+    if (*a == '\0') return true;
+  return false;
+}
+
+}  // namespace
+
+VariantTable variant_table() { return {kRows, kRows + sizeof kRows / sizeof kRows[0]}; }
+
+const VariantRow* find_variant(const char* name) {
+  for (const VariantRow* row : variant_table())
+    if (same_name(row->name, name)) return row;
+  return nullptr;
+}
+
+Variant best_variant() {
+  for (const VariantRow* row : kRows)
+    if (!row->cpu_runs_it || row->cpu_runs_it()) return row->analyse;
+  return kRows[sizeof kRows / sizeof kRows[0] - 1]->analyse;  // not reached: it needs no check
+}
+
+const char* variant_name(Variant v) {
+  for (const VariantRow* row : variant_table())
+    if (row->analyse == v) return row->name;
+  return "unknown";
+}
+
+#if defined(FOURIER_X86)
+// AVX2 and FMA in the CPU, and YMM state saved by the operating system.
+// Three CPUIDs at most, each a trap to the hypervisor under virtualisation:
+// leaf 1 exists on every CPU this library runs on (it needs SSE2); leaf 7 is
+// read only once leaf 0 says it exists.
+FOURIER_LOADER_CODE bool cpu_has_avx2_fma() {
+  unsigned a, b, c, d;
+  __cpuid(1, a, b, c, d);
+  const bool fma = c & (1u << 12), osxsave = c & (1u << 27), avx = c & (1u << 28);
+  if (!(fma && osxsave && avx)) return false;
+  unsigned xcr0_lo, xcr0_hi;
+  __asm__("xgetbv" : "=a"(xcr0_lo), "=d"(xcr0_hi) : "c"(0));
+  if ((xcr0_lo & 6u) != 6u) return false;  // XMM and YMM state enabled
+  if (__get_cpuid_max(0, nullptr) < 7) return false;
+  __cpuid_count(7, 0, a, b, c, d);
+  return b & (1u << 5);
+}
+#endif
+
+}  // namespace fourier_analysis
