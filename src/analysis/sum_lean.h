@@ -4,7 +4,8 @@
 //      shifted k and the table row offsets as integers), into small buffers;
 //   B. the first tier (sincos_lean) over the buffers, its lane masks kept
 //      and ANDed into one block mask; when that shows an open lane, a cold
-//      pass finishes the open vectors with sincos_fast, then sincos_accurate;
+//      pass finishes the open vectors (finish_first_tier: sincos_fast, then
+//      sincos_accurate);
 //   C. the terms sin(x) s[j] + sum and cos(x) s[j] + sum, in j order.
 // The stages only move where values are computed; every lane still performs
 // the scalar sequence of roundings, and every sine and cosine is correctly

@@ -65,8 +65,8 @@ void check_lanes(const char* what, const double* in, int lanes, int mask, const 
   for (int k = 0; k < lanes; ++k) {
     const Fast f = kScalar(in[k]);
     if (((mask >> k) & 1) != static_cast<int>(f.done)) fail(what, in[k], (mask >> k) & 1, f.done);
-    if (f.done && !reference::same(s[k], f.s)) fail(what, in[k], s[k], f.s);
-    if (f.done && !reference::same(c[k], f.c)) fail(what, in[k], c[k], f.c);
+    if (f.done && !reference::same_value(s[k], f.s)) fail(what, in[k], s[k], f.s);
+    if (f.done && !reference::same_value(c[k], f.c)) fail(what, in[k], c[k], f.c);
   }
 }
 
@@ -86,25 +86,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const double want_s = reference::sin(x), want_c = reference::cos(x);
   const fourier_math::SinCos got = fourier_math::sincos(x);
-  if (!reference::same(got.sin, want_s)) fail("sin", x, got.sin, want_s);
-  if (!reference::same(got.cos, want_c)) fail("cos", x, got.cos, want_c);
+  if (!reference::same_value(got.sin, want_s)) fail("sin", x, got.sin, want_s);
+  if (!reference::same_value(got.cos, want_c)) fail("cos", x, got.cos, want_c);
   fourier_math::SinCos acc;
   const bool settled = fourier_math::sincos_accurate(x, &acc);
-  if (!reference::same(acc.sin, want_s)) fail("accurate sin", x, acc.sin, want_s);
-  if (!reference::same(acc.cos, want_c)) fail("accurate cos", x, acc.cos, want_c);
+  if (!reference::same_value(acc.sin, want_s)) fail("accurate sin", x, acc.sin, want_s);
+  if (!reference::same_value(acc.cos, want_c)) fail("accurate cos", x, acc.cos, want_c);
   if (!settled) fail("accurate path undecided", x, acc.sin, want_s);
   const Fast f = scalar_fast<ScalarOps>(x);
-  if (f.done && !reference::same(f.s, want_s)) fail("fast sin", x, f.s, want_s);
-  if (f.done && !reference::same(f.c, want_c)) fail("fast cos", x, f.c, want_c);
+  if (f.done && !reference::same_value(f.s, want_s)) fail("fast sin", x, f.s, want_s);
+  if (f.done && !reference::same_value(f.c, want_c)) fail("fast cos", x, f.c, want_c);
   const Fast ff = scalar_fast<scalar_fma::Ops>(x);
-  if (ff.done && !reference::same(ff.s, want_s)) fail("fused fast sin", x, ff.s, want_s);
-  if (ff.done && !reference::same(ff.c, want_c)) fail("fused fast cos", x, ff.c, want_c);
+  if (ff.done && !reference::same_value(ff.s, want_s)) fail("fused fast sin", x, ff.s, want_s);
+  if (ff.done && !reference::same_value(ff.c, want_c)) fail("fused fast cos", x, ff.c, want_c);
   const double lx = lean_argument(x);
   if (lx == __builtin_fabs(x)) {
-    const double lean_s = reference::same(lx, x) ? want_s : -want_s;
+    const double lean_s = reference::same_value(lx, x) ? want_s : -want_s;
     for (const Fast& l : {scalar_lean<ScalarOps>(lx), scalar_lean<scalar_fma::Ops>(lx)}) {
-      if (l.done && !reference::same(l.s, lean_s)) fail("first tier sin", lx, l.s, lean_s);
-      if (l.done && !reference::same(l.c, want_c)) fail("first tier cos", lx, l.c, want_c);
+      if (l.done && !reference::same_value(l.s, lean_s)) fail("first tier sin", lx, l.s, lean_s);
+      if (l.done && !reference::same_value(l.c, want_c)) fail("first tier cos", lx, l.c, want_c);
     }
   }
 
