@@ -30,3 +30,12 @@ void avx2x4_kernel_throughput(const double* x, std::size_t n, double* s, double*
 double avx2x4_kernel_latency(const double* x, std::size_t n) {
   return kernel_loops::vector_latency<Avx2x4>(x, n);
 }
+
+void avx2_lean_kernel_throughput(const double* x, std::size_t n, double* s, double* c) {
+  using Ops = fourier_math::Avx2Ops;
+  kernel_loops::vector_throughput<Ops, kernel_loops::vector_sincos_lean<Ops>>(x, n, s, c);
+}
+double avx2_lean_kernel_latency(const double* x, std::size_t n) {
+  using Ops = fourier_math::Avx2Ops;
+  return kernel_loops::vector_latency<Ops, kernel_loops::vector_sincos_lean<Ops>>(x, n);
+}

@@ -3,7 +3,9 @@
 // Kernels: fourier_math::sincos (scalar, correctly rounded); glibc's sin and
 // cos called side by side (GCC merges the two calls into one sincos call);
 // the SSE2 and AVX2 fast paths with the accurate path per failing lane, as
-// the analysis runs them (told that the angles lie in [0, 2^15)); the AVX2
+// the analysis runs them for harmonics of 2^15 and more (told that the
+// angles lie in [0, 2^15)); the first tier with both as its fall-backs
+// (sse2_lean, avx2_lean), as the analysis runs it below 2^15; the AVX2
 // what-ifs of src/math/simd_wide.h; and the accurate path alone.
 // Angles: "analysis" is x = (j w) / N for j = 0 ... N - 1 with N = 4096 and
 // w = 512 * 6.28, the slowly increasing sequence of one harmonic of the
@@ -89,6 +91,14 @@ void sse2_throughput(const double* x, std::size_t n, double* s, double* c) {
 }
 double sse2_latency(const double* x, std::size_t n) {
   return kernel_loops::vector_latency<fourier_math::Sse2Ops>(x, n);
+}
+void sse2_lean_throughput(const double* x, std::size_t n, double* s, double* c) {
+  using Ops = fourier_math::Sse2Ops;
+  kernel_loops::vector_throughput<Ops, kernel_loops::vector_sincos_lean<Ops>>(x, n, s, c);
+}
+double sse2_lean_latency(const double* x, std::size_t n) {
+  using Ops = fourier_math::Sse2Ops;
+  return kernel_loops::vector_latency<Ops, kernel_loops::vector_sincos_lean<Ops>>(x, n);
 }
 
 void accurate_throughput(const double* x, std::size_t n, double* s, double* c) {
@@ -182,7 +192,9 @@ int main(int argc, char** argv) {
       {"glibc", scalar_throughput<glibc_pair>, scalar_latency<glibc_pair>, false, false},
       {"scalar", scalar_throughput<fourier_pair>, scalar_latency<fourier_pair>, false, true},
       {"sse2", sse2_throughput, sse2_latency, false, true},
+      {"sse2_lean", sse2_lean_throughput, sse2_lean_latency, false, true},
       {"avx2", avx2_kernel_throughput, avx2_kernel_latency, true, true},
+      {"avx2_lean", avx2_lean_kernel_throughput, avx2_lean_kernel_latency, true, true},
       {"whatif_avx2_x2", avx2x2_kernel_throughput, avx2x2_kernel_latency, true, true},
       {"whatif_avx2_x4", avx2x4_kernel_throughput, avx2x4_kernel_latency, true, true},
       {"accurate_only", accurate_throughput, nullptr, false, true},

@@ -15,6 +15,7 @@
 
 #include "math/compiler.h"
 #include "math/sincos.h"
+#include "math/sincos_lean.h"
 
 namespace kernel_loops {
 
@@ -30,26 +31,39 @@ static FOURIER_INLINE void vector_sincos(typename Ops::V x, typename Ops::V* s,
   fourier_math::sincos_lanes<Ops, fourier_math::Arguments::kShortNonNegative>(x, s, c);
 }
 
-// n a multiple of Ops::kLanes.
+// The first tier, then sincos_fast and the accurate path for the lanes it
+// leaves open: what the analysis does per vector of angles below 2^15 (it
+// computes k and the row offsets a block ahead; here they come just before).
 template <class Ops>
+static FOURIER_INLINE void vector_sincos_lean(typename Ops::V x, typename Ops::V* s,
+                                              typename Ops::V* c) {
+  constexpr int kAll = (1 << Ops::kLanes) - 1;
+  const int done = fourier_math::sincos_lean<Ops>(x, s, c);
+  if (__builtin_expect(done != kAll, 0)) fourier_math::finish_first_tier<Ops>(x, done, s, c);
+}
+
+// n a multiple of Ops::kLanes.
+template <class Ops, void (*kSinCos)(typename Ops::V, typename Ops::V*, typename Ops::V*) =
+                         vector_sincos<Ops>>
 static FOURIER_INLINE void vector_throughput(const double* x, std::size_t n, double* s,
                                              double* c) {
   for (std::size_t k = 0; k < n; k += Ops::kLanes) {
     typename Ops::V vs, vc;
-    vector_sincos<Ops>(Ops::load(x + k), &vs, &vc);
+    kSinCos(Ops::load(x + k), &vs, &vc);
     Ops::store(s + k, vs);
     Ops::store(c + k, vc);
   }
 }
 
 // Returns the last chain value (lane sums), so that nothing is dead.
-template <class Ops>
+template <class Ops, void (*kSinCos)(typename Ops::V, typename Ops::V*, typename Ops::V*) =
+                         vector_sincos<Ops>>
 static FOURIER_INLINE double vector_latency(const double* x, std::size_t n) {
   using V = typename Ops::V;
   V carry = Ops::set(0.0);
   for (std::size_t k = 0; k < n; k += Ops::kLanes) {
     V vs, vc;
-    vector_sincos<Ops>(Ops::add(Ops::load(x + k), carry), &vs, &vc);
+    kSinCos(Ops::add(Ops::load(x + k), carry), &vs, &vc);
     carry = Ops::mul(Ops::abs(Ops::add(vs, vc)), Ops::set(kChainScale));
   }
   double lanes[Ops::kLanes];
@@ -69,5 +83,8 @@ void avx2x2_kernel_throughput(const double* x, std::size_t n, double* s, double*
 double avx2x2_kernel_latency(const double* x, std::size_t n);
 void avx2x4_kernel_throughput(const double* x, std::size_t n, double* s, double* c);
 double avx2x4_kernel_latency(const double* x, std::size_t n);
+// The first tier with its fall-backs on four AVX2 lanes.
+void avx2_lean_kernel_throughput(const double* x, std::size_t n, double* s, double* c);
+double avx2_lean_kernel_latency(const double* x, std::size_t n);
 
 #endif  // FOURIER_BENCH_KERNEL_LOOPS_H

@@ -8,8 +8,8 @@ the `bench` preset) under `valgrind --tool=callgrind --dump-instr=yes` and
 prints, per term of the shape:
   - the instructions of the variant in all (inclusive),
   - how they split between the fast path with the loop around it (the
-    variant's own code) and the accurate path (finish_lanes and what it
-    calls), and how many terms took the accurate path,
+    variant's own code) and the fall-backs (finish_first_tier and
+    finish_lanes, and what they call), and how many terms took the accurate path,
   - the mix of the fast path's executed instructions by mnemonic, grouped
     into the kinds of execution unit they need.
 Instruction counts are exact; time shares need the benchmark figures (the
@@ -132,7 +132,8 @@ def main():
     variant_fn = find(r"(analyse_%s|whatif_%s)\(" % (args.variant, args.variant))
     if args.variant == "fourier":
         variant_fn = find(r"^fourier$|analyse_avx2\(")
-    finish_fn = [f for f in calls_from.get(variant_fn, {}) if "finish_lanes" in f]
+    finish_fn = [f for f in calls_from.get(variant_fn, {})
+                 if "finish_lanes" in f or "finish_first_tier" in f]
     own = sum(self_cost[variant_fn].values())
     finish = sum(calls_from[variant_fn][f] for f in finish_fn)
     others = sum(calls_from[variant_fn].values()) - finish
@@ -144,7 +145,7 @@ def main():
     print("instructions per term: %.2f in all" % (total / terms))
     print("  fast path and loop (%s): %.2f (%.1f %%)" % (
         variant_fn.split("(")[0], own / terms, 100.0 * own / total))
-    print("  accurate path (finish_lanes, sincos_accurate): %.2f (%.1f %%); %d calls of "
+    print("  fall-backs (finish_first_tier, finish_lanes): %.2f (%.1f %%); %d calls of "
           "sincos_accurate, %.0f instructions each" % (
               finish / terms, 100.0 * finish / total, accurate_calls,
               finish / max(accurate_calls, 1)))

@@ -41,8 +41,8 @@ BUILD = ROOT / "build" / "bench"
 RESULTS = BUILD / "results"
 SHAPES = [(4096, 1025), (256, 129), (64, 33), (65536, 16), (16, 4097)]
 YARDSTICKS = ["plain_glibc", "libmvec", "numpy"]
-KERNELS = ["glibc", "scalar", "sse2", "avx2", "whatif_avx2_x2", "whatif_avx2_x4",
-           "accurate_only"]
+KERNELS = ["glibc", "scalar", "sse2", "sse2_lean", "avx2", "avx2_lean", "whatif_avx2_x2",
+           "whatif_avx2_x4", "accurate_only"]
 
 WIN32_BUILD = ROOT / "build" / "bench-win32"
 
@@ -316,15 +316,16 @@ def whatif_table(best, variants):
             v = best.get(name)
             cells.append(("%.2f (x%.2f)" % (v, plain / v)) if v and plain else "-")
         lines.append("%-12s" % ("(%d,%d)" % (n, limit)) + "".join("%19s" % c for c in cells))
-    lines.append("_xW: W vectors in lockstep (WideOps); avx2_sched: the AVX2 variant's "
-                 "blocking scheduled by GCC before register allocation (-fschedule-insns "
-                 "-fsched-pressure). All are checked bit for bit against the scalar variant "
-                 "before timing.")
+    lines.append("_before: the variant as it was before the first tier (sincos_fast on every "
+                 "angle, 4 SSE2 or 3 AVX2 vectors in lockstep); _xW: W vectors in lockstep "
+                 "(WideOps); avx2_sched: the AVX2 variant's blocking scheduled by GCC before "
+                 "register allocation (-fschedule-insns -fsched-pressure). All are checked bit "
+                 "for bit against the scalar variant before timing.")
     return "\n".join(lines)
 
 
 def markdown_tables(kbest, abest, numpy_ns, wine, variants):
-    """The README's two tables, from this run."""
+    """The README's tables, from this run."""
     def ns(v):
         return "%.1f" % v if v is not None else "-"
 
@@ -352,15 +353,24 @@ def markdown_tables(kbest, abest, numpy_ns, wine, variants):
         cells = ["(%d, %d)" % (n, limit)] + [ns(v[c]) for c in columns] + \
             [times(v["plain_glibc"], v[c]) for c in sped_up] + [windows]
         lines.append("| " + " | ".join(cells) + " |")
-    lines += ["", "| | glibc sin + cos | scalar | SSE2 (per lane) | AVX2 (per lane) "
-              "| accurate path |", "|" + "---|" * 6]
+    lines += ["", "| (N, L) | SSE2 before | SSE2 | gain | AVX2 before | AVX2 | gain |",
+              "|" + "---|" * 7]
+    for n, limit in SHAPES:
+        cells = []
+        for k in ("sse2", "avx2"):
+            before = abest.get("whatif/%s_before/%d/%d" % (k, n, limit))
+            now = abest.get("analysis/%s/%d/%d" % (k, n, limit))
+            cells += [ns(before), ns(now), times(before, now)]
+        lines.append("| (%d, %d) | %s |" % (n, limit, " | ".join(cells)))
+    lines += ["", "| | glibc sin + cos | scalar | SSE2 (per lane) | SSE2 first tier "
+              "| AVX2 (per lane) | AVX2 first tier | accurate path |", "|" + "---|" * 8]
     for order, title in (("analysis", "arguments in analysis order"),
                          ("random", "random arguments in [0, 6500]")):
         v = [kbest.get("kernel/throughput/%s/%s" % (k, order))
-             for k in ("glibc", "scalar", "sse2", "avx2", "accurate_only")]
-        accurate = "{:,.0f}".format(v[4]) if v[4] is not None else "-"
-        lines.append("| %s | %s | %s | %s | %s | %s |" % (title, *(ns(x) for x in v[:4]),
-                                                          accurate))
+             for k in ("glibc", "scalar", "sse2", "sse2_lean", "avx2", "avx2_lean",
+                       "accurate_only")]
+        accurate = "{:,.0f}".format(v[6]) if v[6] is not None else "-"
+        lines.append("| %s | %s | %s |" % (title, " | ".join(ns(x) for x in v[:6]), accurate))
     return "\n".join(lines)
 
 

@@ -5,9 +5,8 @@
 // one table under the variants' signature. Each is checked bit for bit
 // against the scalar variant before it is timed (analysis_bench.cpp).
 //
-// Settled, so no longer built: other AVX2 blockings (two or four vectors,
-// two or one samples at a time) were no faster than the library's three
-// vectors and four samples; four SSE2 vectors became the library's own.
+// Each variant as it was before the first tier (<isa>_before) is kept, to
+// time the first tier's gain in the same run.
 #ifndef FOURIER_BENCH_WHATIF_H
 #define FOURIER_BENCH_WHATIF_H
 

@@ -8,19 +8,32 @@ namespace {
 
 using fourier_math::Avx2Ops;
 
-// The library's blocking (three vectors in lockstep, four samples at a
-// time) with GCC's scheduler before register allocation: does it interleave
-// the chains better? The attribute takes the place of -fschedule-insns
-// -fsched-pressure for this function, whose whole body (the analysis is
-// always inlined) is scheduled so.
+// W vectors in lockstep (the library: two on x86-64, one on 32-bit x86); or
+// (kFirstTier false) the loop as it was before the first tier, sincos_fast
+// on every angle, three vectors and four samples at a time.
+template <int W, bool kFirstTier = true>
+void blocked(const double* samples, std::int32_t sample_count, std::int32_t first_harmonic,
+             std::int32_t harmonic_limit, double* sines, double* cosines, double* amplitudes) {
+  fourier_analysis::analyse_range<fourier_math::WideOps<Avx2Ops, W>, Avx2Ops,
+                                  fourier_analysis::kDefaultChains, kFirstTier>(
+      samples, sample_count, first_harmonic, harmonic_limit, sines, cosines, amplitudes);
+}
+
+// The library's blocking on x86-64 with GCC's scheduler before register
+// allocation: does it interleave the chains better? The attribute takes the
+// place of -fschedule-insns -fsched-pressure for this function, whose whole
+// body (the analysis is always inlined) is scheduled so.
 __attribute__((optimize("schedule-insns", "sched-pressure"))) void whatif_avx2_sched(
     const double* samples, std::int32_t sample_count, std::int32_t first_harmonic,
     std::int32_t harmonic_limit, double* sines, double* cosines, double* amplitudes) {
-  fourier_analysis::analyse_range<fourier_math::WideOps<Avx2Ops, 3>, Avx2Ops>(
+  fourier_analysis::analyse_range<fourier_math::WideOps<Avx2Ops, 2>, Avx2Ops>(
       samples, sample_count, first_harmonic, harmonic_limit, sines, cosines, amplitudes);
 }
 
 const whatif::Experiment kExperiments[] = {
+    {"avx2_before", blocked<3, false>},
+    {"avx2_x1", blocked<1>},
+    {"avx2_x3", blocked<3>},
     {"avx2_sched", whatif_avx2_sched},
 };
 

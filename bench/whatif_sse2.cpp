@@ -8,16 +8,21 @@ namespace {
 
 using fourier_math::Sse2Ops;
 
-// Two vectors in lockstep (four harmonics) where the library runs four.
-void whatif_sse2_x2(const double* samples, std::int32_t sample_count, std::int32_t first_harmonic,
-                    std::int32_t harmonic_limit, double* sines, double* cosines,
-                    double* amplitudes) {
-  fourier_analysis::analyse_range<fourier_math::WideOps<Sse2Ops, 2>, Sse2Ops>(
+// W vectors in lockstep (the library: two on x86-64, one on 32-bit x86); or
+// (kFirstTier false) the loop as it was before the first tier, sincos_fast
+// on every angle, four vectors and four samples at a time.
+template <int W, bool kFirstTier = true>
+void blocked(const double* samples, std::int32_t sample_count, std::int32_t first_harmonic,
+             std::int32_t harmonic_limit, double* sines, double* cosines, double* amplitudes) {
+  fourier_analysis::analyse_range<fourier_math::WideOps<Sse2Ops, W>, Sse2Ops,
+                                  fourier_analysis::kDefaultChains, kFirstTier>(
       samples, sample_count, first_harmonic, harmonic_limit, sines, cosines, amplitudes);
 }
 
 const whatif::Experiment kExperiments[] = {
-    {"sse2_x2", whatif_sse2_x2},
+    {"sse2_before", blocked<4, false>},
+    {"sse2_x1", blocked<1>},
+    {"sse2_x4", blocked<4>},
 };
 
 }  // namespace

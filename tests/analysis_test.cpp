@@ -13,6 +13,9 @@
 #include "analysis/variants.h"
 #include "fixtures.h"
 #include "fourier.h"
+#include "math/simd_scalar.h"
+#include "math/sincos_fast.h"
+#include "math/sincos_lean.h"
 #include "reference.h"
 #include "variants_under_test.h"
 
@@ -233,6 +236,83 @@ TEST(Analysis, ImpulsesMatchReference) {
     std::vector<double> samples(static_cast<std::size_t>(n), 0.0);
     samples[g() % static_cast<std::uint64_t>(n)] = std::ldexp(1.0 + static_cast<double>(g() % 1000), -5);
     expect_matches_reference(samples, static_cast<std::int32_t>(2 + g() % 23), "impulse " + std::to_string(round));
+  }
+}
+
+// The samples go through the kernel's first tier in blocks of 16 after the
+// peeled j = 0, for every vector of harmonics whose angles all stay below
+// 2^15 (harmonics below 5218); the rest take the other tiers alone. Every
+// sample count from 1 to 64 (partial and whole blocks), and harmonic ranges
+// that start, end or straddle the switch inside a vector of harmonics, for
+// every variant, bit for bit against the reference harmonic by harmonic.
+TEST(Analysis, SampleBlocksAndTheFirstTierSwitch) {
+  struct Case {
+    std::int32_t n_from, n_to, first, limit;
+  };
+  const Case cases[] = {{1, 64, 1, 14}, {1, 40, 5206, 5230}, {127, 131, 1, 6}, {250, 258, 5216, 5220}};
+  std::mt19937_64 g(4);
+  for (const Case& c : cases) {
+    for (std::int32_t n = c.n_from; n <= c.n_to; ++n) {
+      std::vector<double> samples(static_cast<std::size_t>(n));
+      for (double& x : samples) x = std::uniform_real_distribution<double>(-4, 4)(g);
+      Outputs want(static_cast<std::size_t>(c.limit));
+      for (std::int32_t i = c.first; i < c.limit; ++i)
+        reference::harmonic(samples.data(), n, i, &want.sines[i], &want.cosines[i], &want.amplitudes[i]);
+      for (const NamedVariant& v : variants()) {
+        Outputs got(static_cast<std::size_t>(c.limit));
+        v.entry(samples.data(), n, c.first, c.limit, got.sines.data(), got.cosines.data(),
+                got.amplitudes.data());
+        int shown = 0;
+        for (std::int32_t i = c.first; i < c.limit; ++i) {
+          for (int k = 0; k < 3; ++k) {
+            if (!reference::same(got.array(k)[i], want.array(k)[i]) && shown++ < 3)
+              ADD_FAILURE() << v.name << ", n " << n << ", harmonic " << i << ", array " << k
+                            << ": " << reference::hex(got.array(k)[i]) << " want "
+                            << reference::hex(want.array(k)[i]);
+          }
+        }
+      }
+    }
+  }
+}
+
+// Angles that the first tier leaves open with a wrong value in the lane, so
+// that only the fall-backs make the result right, inside blocks: found here
+// among small shapes, of two kinds: sincos_fast settles the lane, or only
+// the accurate path does. Each shape's harmonics 1 ... i (the lane sits in
+// a different position of its vector in each variant) with an impulse at
+// the angle's sample, bit for bit against the reference.
+TEST(Analysis, FallBacksInsideBlocks) {
+  struct Found {
+    std::int32_t n, i, j;
+  };
+  std::vector<Found> kinds[2];  // settled by sincos_fast, by the accurate path only
+  const std::size_t wanted[2] = {4, 1};
+  for (std::int32_t n = 2; n <= 3000 && (kinds[0].size() < wanted[0] || kinds[1].size() < wanted[1]); ++n) {
+    for (std::int32_t i = 1; i <= 40; ++i) {
+      const double w = static_cast<double>(i) * 6.28;
+      for (std::int32_t j = 1; j < n; ++j) {
+        const double x = (static_cast<double>(j) * w) / static_cast<double>(n);
+        double s, c;
+        if (fourier_math::sincos_lean<fourier_math::ScalarOps>(x, &s, &c)) continue;
+        if (reference::same(s, reference::sin(x)) && reference::same(c, reference::cos(x))) continue;
+        const int kind = fourier_math::sincos_fast<fourier_math::ScalarOps>(x, &s, &c) ? 0 : 1;
+        if (kinds[kind].size() < wanted[kind]) kinds[kind].push_back({n, i, j});
+        break;
+      }
+    }
+  }
+  // An impulse at sample j: harmonic i's outputs are that lane's sine and
+  // cosine, scaled.
+  for (int kind = 0; kind < 2; ++kind) {
+    ASSERT_EQ(kinds[kind].size(), wanted[kind]) << "kind " << kind;
+    for (const Found& f : kinds[kind]) {
+      std::vector<double> samples(static_cast<std::size_t>(f.n), 0.0);
+      samples[static_cast<std::size_t>(f.j)] = 1.0;
+      expect_matches_reference(samples, f.i + 1,
+                               "n " + std::to_string(f.n) + ", harmonic " + std::to_string(f.i) +
+                                   ", sample " + std::to_string(f.j));
+    }
   }
 }
 

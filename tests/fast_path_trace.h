@@ -10,6 +10,7 @@
 
 #include "math/simd_scalar.h"
 #include "math/sincos_fast.h"
+#include "math/sincos_lean.h"
 
 namespace fast_path_trace {
 
@@ -60,6 +61,20 @@ inline bool trace_fast_path(double x, Trace* out) {
   // When both are final, hi + lo rounds to the returned value.
   if (out->ok && (out->s.hi + out->s.lo != out->sin || out->c.hi + out->c.lo != out->cos)) return false;
   return true;
+}
+
+// The same for the first tier (0 < x < 2^15): sin x = (-1)^H sin(m u + r)
+// and cos x = (-1)^H cos(m u + r), H bit 10 of k.
+template <class Ops = fourier_math::ScalarOps>
+inline bool trace_lean(double x, Trace* out) {
+  out->ok = fourier_math::sincos_lean<Ops, Probe>(x, &out->sin, &out->cos) != 0;
+  const Probe::Record& t = Probe::last;
+  out->k = t.kbits & ((std::uint64_t{1} << 51) - 1);
+  const bool odd = (t.kbits >> 10) & 1;
+  auto sign = [odd](Rounded r) { return odd ? Rounded{-r.hi, -r.lo, r.err} : r; };
+  out->s = sign(t.sin_a);
+  out->c = sign(t.cos_a);
+  return !out->ok || (out->s.hi + out->s.lo == out->sin && out->c.hi + out->c.lo == out->cos);
 }
 
 }  // namespace fast_path_trace

@@ -30,11 +30,17 @@ struct Tally {
   std::int64_t accurate = 0;        // inputs the fast path left to the accurate path
   std::int64_t accurate_fused = 0;  // the same with fused multiply-adds (the AVX2 lanes')
   std::int64_t mismatches = 0;
+  std::int64_t lean_inputs = 0;      // inputs run through the first tier too
+  std::int64_t lean_open = 0;        // of those, left open by the first tier
+  std::int64_t lean_open_fused = 0;  // the same with fused multiply-adds
   Tally& operator+=(const Tally& t) {
     inputs += t.inputs;
     accurate += t.accurate;
     accurate_fused += t.accurate_fused;
     mismatches += t.mismatches;
+    lean_inputs += t.lean_inputs;
+    lean_open += t.lean_open;
+    lean_open_fused += t.lean_open_fused;
     return *this;
   }
 };

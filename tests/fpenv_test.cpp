@@ -76,6 +76,7 @@ TEST(FloatingPointEnvironment, CallRaisesTheFlagsOfItsArithmetic) {
 #if defined(FOURIER_TEST_X86)
 
 constexpr unsigned kMxcsrFlags = 0x3F;  // sticky exception flags, set by any arithmetic
+constexpr unsigned kMxcsrInexact = 0x20;
 constexpr unsigned kDaz = 1u << 6;      // denormals are zero (inputs)
 constexpr unsigned kFtz = 1u << 15;     // flush to zero (results)
 
@@ -189,6 +190,88 @@ TEST(FloatingPointEnvironment, CallChangesNoControlBits) {
         EXPECT_EQ(before & ~kMxcsrFlags, after & ~kMxcsrFlags) << m.name << ", " << v.name << ", " << s.name;
         EXPECT_EQ(cw_before, cw_after) << m.name << ", " << v.name << ", " << s.name;
       }
+    }
+  }
+}
+
+// What a call left in the flags since they were cleared, inexact aside.
+unsigned raised_flags() {
+  const unsigned x87 = static_cast<unsigned>(std::fetestexcept(FE_ALL_EXCEPT) & ~FE_INEXACT);
+  return ((_mm_getcsr() & kMxcsrFlags & ~kMxcsrInexact) << 8) | x87;
+}
+
+// The exception flags (MXCSR and x87, inexact aside) that one plain
+// evaluation of the documented arithmetic raises: the loop in its operation
+// order, with MPFR's correctly rounded sines and cosines computed beforehand.
+unsigned plain_flags(const Signal& s) {
+  const std::int32_t n = static_cast<std::int32_t>(s.samples.size());
+  const double nd = static_cast<double>(n);
+  std::vector<double> sines, cosines;
+  for (std::int32_t i = 1; i < s.limit; ++i) {
+    const double w = static_cast<double>(i) * 6.28;
+    for (std::int32_t j = 0; j < n; ++j) {
+      const double x = (static_cast<double>(j) * w) / nd;
+      sines.push_back(reference::sin(x));
+      cosines.push_back(reference::cos(x));
+    }
+  }
+  volatile double sink = 0;
+  std::feclearexcept(FE_ALL_EXCEPT);
+  _mm_setcsr(_mm_getcsr() & ~kMxcsrFlags);
+  std::size_t k = 0;
+  for (std::int32_t i = 1; i < s.limit; ++i) {
+    const double w = static_cast<double>(i) * 6.28;
+    double si = 0.0, co = 0.0;
+    for (std::int32_t j = 0; j < n; ++j, ++k) {
+      sink = (static_cast<double>(j) * w) / nd;
+      si = sines[k] * s.samples[j] + si;
+      co = cosines[k] * s.samples[j] + co;
+    }
+    si = (si * 2.0) / nd;
+    co = (2.0 * co) / nd;
+    sink = std::sqrt(si * si + co * co);
+  }
+  (void)sink;
+  return raised_flags();
+}
+
+// A call raises no exception flag that the arithmetic itself would not:
+// hosts that unmask invalid, zero-divide or overflow (Delphi and Free Pascal
+// do by default) see faults only where the documented operations fault. On
+// signals that fill blocks of samples partly (padded lanes), that leave
+// lanes to the fall-backs, and that overflow, underflow, or carry NaN and
+// infinity.
+TEST(FloatingPointEnvironment, CallRaisesOnlyWhatTheArithmeticRaises) {
+  std::vector<Signal> all = signals();
+  const double inf = std::numeric_limits<double>::infinity();
+  all.push_back({"NaN sample", {1.0, std::numeric_limits<double>::quiet_NaN(), 2.0}, 4});
+  all.push_back({"infinite s[0]", {inf, 1.0, -1.0, 0.5}, 6});
+  all.push_back({"infinite s[3]", {1.0, 1.0, -1.0, -inf, 2.0}, 6});
+  all.push_back({"no samples", {}, 4});
+  // An impulse on an angle that the first tier leaves open (n 37, harmonic
+  // 36, analysis_test's FallBacksInsideBlocks) and on one only the accurate
+  // path settles (n 122, harmonic 38).
+  for (const auto& [n, i] : {std::pair{37, 36}, std::pair{122, 38}}) {
+    Signal s{"fall-backs, n " + std::to_string(n), std::vector<double>(n, 0.5), i + 1};
+    all.push_back(s);
+  }
+  std::mt19937_64 g(29);
+  for (int n = 2; n <= 34; n += 4) {
+    Signal s{"padded, n " + std::to_string(n), std::vector<double>(n), 11};
+    for (double& x : s.samples) x = std::uniform_real_distribution<double>(-1, 1)(g);
+    all.push_back(s);
+  }
+  for (const Signal& s : all) {
+    const unsigned want = plain_flags(s);
+    for (const NamedVariant& v : variants()) {
+      Outputs out(s.limit);
+      std::feclearexcept(FE_ALL_EXCEPT);
+      _mm_setcsr(_mm_getcsr() & ~kMxcsrFlags);
+      v.run(s.samples.data(), static_cast<std::int32_t>(s.samples.size()), s.limit,
+            out.sines.data(), out.cosines.data(), out.amplitudes.data());
+      const unsigned got = raised_flags();
+      EXPECT_EQ(got, want) << v.name << ", " << s.name << ": flags (MXCSR << 8 | x87) 0x"
+                           << std::hex << got << ", the arithmetic's 0x" << want;
     }
   }
 }

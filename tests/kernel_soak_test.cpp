@@ -4,11 +4,15 @@
 //   Soak.KernelMatchesMpfr       sincos against MPFR, bit for bit, on
 //                                FOURIER_SOAK_INPUTS inputs (default 10^9)
 //                                from the distributions of the kernel tests;
-//                                the fused fast path too, where it settles.
+//                                the fused fast path and the first tier (on
+//                                |x| below 2^15) too, where they settle.
 //   Soak.FastPathWithinItsBound  the fast path's double-double value against
 //                                a 200-bit MPFR value on FOURIER_SOAK_ERROR_INPUTS
 //                                inputs per distribution (default 10^7), in
 //                                plain and in fused arithmetic.
+//   Soak.FirstTierWithinHalfItsBound  the same for the first tier (on |x| of
+//                                the draws with 0 < |x| < 2^15), within half
+//                                its bound bounds::kLeanError.
 //
 // Both use FOURIER_SOAK_THREADS threads (default: every core) and
 // FOURIER_SOAK_SEED (default 20261222). Inputs are drawn in fixed chunks, each
@@ -34,6 +38,7 @@
 #include "fast_path_trace.h"
 #include "fixtures.h"
 #include "math/sincos.h"
+#include "math/sincos_lean.h"
 #include "reference.h"
 #include "scalar_fma_ops.h"
 
@@ -90,6 +95,28 @@ void run_chunks(std::int64_t chunks, unsigned threads, Work work) {
 
 using fixtures::Tally;
 
+// The first tier on |x| where 0 < |x| < 2^15, plain and fused: counts the
+// lanes it leaves open; returns false if a settled lane differs from MPFR's
+// sin |x| = sign(x) want_s and cos |x| = want_c.
+bool check_first_tier(double x, double want_s, double want_c, Tally* tally, double* bad) {
+  const double a = std::fabs(x);
+  if (!(a > 0 && a < 0x1p15)) return true;
+  ++tally->lean_inputs;
+  const double lean_s = x < 0 ? -want_s : want_s;
+  double s, c;
+  bool ok = true;
+  if (!fourier_math::sincos_lean<ScalarOps>(a, &s, &c))
+    ++tally->lean_open;
+  else
+    ok = reference::same(s, lean_s) && reference::same(c, want_c);
+  if (!fourier_math::sincos_lean<scalar_fma::Ops>(a, &s, &c))
+    ++tally->lean_open_fused;
+  else
+    ok = ok && reference::same(s, lean_s) && reference::same(c, want_c);
+  if (!ok) *bad = a;
+  return ok;
+}
+
 TEST(Soak, KernelMatchesMpfr) {
   const std::int64_t count = env_count("FOURIER_SOAK_INPUTS", 1000000000);
   const unsigned threads = thread_count();
@@ -124,6 +151,13 @@ TEST(Soak, KernelMatchesMpfr) {
         fused = SinCos{ffs, ffc};
       else
         ++tally.accurate_fused;
+      double bad = 0;
+      if (!check_first_tier(x, want_s, want_c, &tally, &bad)) {
+        ++tally.mismatches;
+        std::lock_guard<std::mutex> lock(report_lock);
+        if (++reported <= 20)
+          ADD_FAILURE() << kDistributions[d].name << ", first tier: x = " << reference::hex(bad);
+      }
       for (const SinCos& r : {got, fused}) {
         if (reference::same_value(r.sin, want_s) && reference::same_value(r.cos, want_c)) continue;
         ++tally.mismatches;
@@ -140,22 +174,27 @@ TEST(Soak, KernelMatchesMpfr) {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   Tally all;
-  std::printf("%-20s %13s %10s %9s %10s %9s %10s\n", "distribution", "inputs", "accurate", "rate",
-              "fused", "rate", "mismatches");
+  std::printf("%-20s %13s %10s %9s %10s %9s %10s %13s %9s %9s\n", "distribution", "inputs",
+              "accurate", "rate", "fused", "rate", "mismatches", "first tier", "open", "fused");
   const auto percent = [](std::int64_t part, std::int64_t whole) {
-    return 100.0 * static_cast<double>(part) / static_cast<double>(whole);
+    return whole ? 100.0 * static_cast<double>(part) / static_cast<double>(whole) : 0.0;
+  };
+  const auto print = [&](const char* name, const Tally& t) {
+    std::printf("%-20s %13" PRId64 " %10" PRId64 " %8.4f%% %10" PRId64 " %8.4f%% %10" PRId64
+                " %13" PRId64 " %8.4f%% %8.4f%%\n",
+                name, t.inputs, t.accurate, percent(t.accurate, t.inputs), t.accurate_fused,
+                percent(t.accurate_fused, t.inputs), t.mismatches, t.lean_inputs,
+                percent(t.lean_open, t.lean_inputs), percent(t.lean_open_fused, t.lean_inputs));
   };
   for (int d = 0; d < kDistributionCount; ++d) {
     Tally sum;
     for (unsigned t = 0; t < threads; ++t) sum += tallies[t * kDistributionCount + d];
-    std::printf("%-20s %13" PRId64 " %10" PRId64 " %8.4f%% %10" PRId64 " %8.4f%% %10" PRId64 "\n",
-                kDistributions[d].name, sum.inputs, sum.accurate, percent(sum.accurate, sum.inputs),
-                sum.accurate_fused, percent(sum.accurate_fused, sum.inputs), sum.mismatches);
+    print(kDistributions[d].name, sum);
     all += sum;
   }
-  std::printf("%-20s %13" PRId64 " %10" PRId64 " %8.4f%% %10" PRId64 " %8.4f%% %10" PRId64 "\n", "all",
-              all.inputs, all.accurate, percent(all.accurate, all.inputs), all.accurate_fused,
-              percent(all.accurate_fused, all.inputs), all.mismatches);
+  print("all", all);
+  std::printf("first tier: inputs with 0 < |x| < 2^15, also run through the first tier; open: "
+              "the share it leaves to the other tiers\n");
   std::printf("%.1f s on %u threads: %.3g inputs per second (each checked against MPFR)\n", seconds, threads,
               static_cast<double>(all.inputs) / seconds);
 
@@ -233,7 +272,9 @@ struct Exact {
   }
 };
 
-template <class Ops>
+// The fast path's error against its bound, or (kFirstTier) the first tier's
+// on |x| where 0 < |x| < 2^15 against half its bound.
+template <class Ops, bool kFirstTier = false>
 void expect_fast_path_within_bound(const char* arithmetic) {
   const std::int64_t per_distribution = env_count("FOURIER_SOAK_ERROR_INPUTS", 10000000);
   const unsigned threads = thread_count();
@@ -245,10 +286,16 @@ void expect_fast_path_within_bound(const char* arithmetic) {
     thread_local Exact exact;
     Worst& w = worst[t * kDistributionCount + d];
     for (std::int64_t k = 0; k < kChunk; ++k) {
-      const double x = draw_signed(d, g);
+      double x = draw_signed(d, g);
+      if (kFirstTier) {
+        x = std::fabs(x);
+        if (!(x > 0 && x < 0x1p15)) continue;
+      }
       fast_path_trace::Trace trace;
       ++w.inputs;
-      if (!fast_path_trace::trace_fast_path<Ops>(x, &trace)) {
+      const bool traced = kFirstTier ? fast_path_trace::trace_lean<Ops>(x, &trace)
+                                     : fast_path_trace::trace_fast_path<Ops>(x, &trace);
+      if (!traced) {
         ++w.untraceable;
         continue;
       }
@@ -261,7 +308,7 @@ void expect_fast_path_within_bound(const char* arithmetic) {
   });
 
   Worst all;
-  std::printf("%s arithmetic:\n", arithmetic);
+  std::printf("%s%s arithmetic:\n", kFirstTier ? "first tier, " : "", arithmetic);
   std::printf("%-20s %10s %9s %-24s %8s %-24s %8s %-24s\n", "distribution", "inputs", "rel. err", "at x",
               "/claim", "at x", "/bound", "at x");
   for (int d = 0; d < kDistributionCount; ++d) {
@@ -277,14 +324,19 @@ void expect_fast_path_within_bound(const char* arithmetic) {
               std::log2(bounds::kCombineRelativeError), std::log2(bounds::kReductionError));
   EXPECT_EQ(all.untraceable, 0) << arithmetic
                                  << ": the probe's record does not match the returned values";
-  EXPECT_LT(all.bound, 1.0) << arithmetic
-                            << ": the fast path's error exceeds its rounding test's bound, at x = "
-                            << reference::hex(all.x_bound);
+  EXPECT_LT(all.bound, kFirstTier ? 0.5 : 1.0)
+      << arithmetic << ": the " << (kFirstTier ? "first tier's error exceeds half" : "fast path's error exceeds")
+      << " its rounding test's bound, at x = " << reference::hex(all.x_bound);
 }
 
 TEST(Soak, FastPathWithinItsBound) {
   expect_fast_path_within_bound<ScalarOps>("plain");
   expect_fast_path_within_bound<scalar_fma::Ops>("fused");
+}
+
+TEST(Soak, FirstTierWithinHalfItsBound) {
+  expect_fast_path_within_bound<ScalarOps, true>("plain");
+  expect_fast_path_within_bound<scalar_fma::Ops, true>("fused");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The sine/cosine kernel against MPFR, bit for bit.
 #include <gtest/gtest.h>
+#include <mpfr.h>
 
 #include <cinttypes>
 #include <cmath>
@@ -11,7 +12,9 @@
 #include <vector>
 
 #include "math/sincos.h"
+#include "math/sincos_lean.h"
 #include "distributions.h"
+#include "fast_path_trace.h"
 #include "fixtures.h"
 #include "reference.h"
 #include "scalar_fma_ops.h"
@@ -160,6 +163,132 @@ TEST(Kernel, SpecialValues) {
     check(x, &t);
   }
   report("special values", t);
+}
+
+// The first tier, in plain and in fused arithmetic, on arguments 0 < x <
+// 2^15: where it settles a lane, the correctly rounded pair; everywhere, its
+// hi + lo within half its bound bounds::kLeanError of the exact value (MPFR, 200
+// bits).
+struct LeanTally {
+  long inputs = 0;
+  long settled[2] = {0, 0};  // plain, fused
+  long mismatches = 0;
+  double worst = 0;  // |hi + lo - f(x)| / bounds::kLeanError
+  double x_worst = 0;
+};
+
+struct Exact200 {
+  mpfr_t x, s, c, v;
+  Exact200() { mpfr_inits2(200, x, s, c, v, static_cast<mpfr_ptr>(nullptr)); }
+  ~Exact200() { mpfr_clears(x, s, c, v, static_cast<mpfr_ptr>(nullptr)); }
+  Exact200(const Exact200&) = delete;
+  Exact200& operator=(const Exact200&) = delete;
+  // |hi + lo - f| / bounds::kLeanError.
+  double error(const fast_path_trace::Rounded& r, mpfr_t f) {
+    mpfr_set_d(v, r.hi, MPFR_RNDN);
+    mpfr_add_d(v, v, r.lo, MPFR_RNDN);  // exact at 200 bits
+    mpfr_sub(v, v, f, MPFR_RNDN);
+    return std::fabs(mpfr_get_d(v, MPFR_RNDU)) / fourier_math::bounds::kLeanError;
+  }
+};
+
+template <class Ops>
+void check_lean_in(double x, double want_s, double want_c, int arithmetic, Exact200* exact,
+                   LeanTally* t) {
+  fast_path_trace::Trace trace;
+  const bool consistent = fast_path_trace::trace_lean<Ops>(x, &trace);
+  EXPECT_TRUE(consistent) << "x = " << reference::hex(x);
+  for (const auto& [value, f] : {std::pair{trace.s, exact->s}, std::pair{trace.c, exact->c}}) {
+    const double e = exact->error(value, f);
+    if (e > t->worst) t->worst = e, t->x_worst = x;
+  }
+  if (!trace.ok) return;
+  ++t->settled[arithmetic];
+  if ((!reference::same(trace.sin, want_s) || !reference::same(trace.cos, want_c)) &&
+      ++t->mismatches <= 10) {
+    ADD_FAILURE() << "first tier (" << (arithmetic ? "fused" : "plain") << "), x = "
+                  << reference::hex(x) << ": sin " << reference::hex(trace.sin) << " want "
+                  << reference::hex(want_s) << ", cos " << reference::hex(trace.cos) << " want "
+                  << reference::hex(want_c);
+  }
+}
+
+void check_lean(double x, Exact200* exact, LeanTally* t) {
+  if (!(x > 0 && x < 0x1p15)) return;
+  ++t->inputs;
+  mpfr_set_d(exact->x, x, MPFR_RNDN);
+  mpfr_sin_cos(exact->s, exact->c, exact->x, MPFR_RNDN);
+  const double want_s = mpfr_get_d(exact->s, MPFR_RNDN), want_c = mpfr_get_d(exact->c, MPFR_RNDN);
+  check_lean_in<ScalarOps>(x, want_s, want_c, 0, exact, t);
+  check_lean_in<scalar_fma::Ops>(x, want_s, want_c, 1, exact, t);
+}
+
+void report_lean(const char* what, const LeanTally& t) {
+  const auto percent = [&](long n) {
+    return 100.0 * static_cast<double>(n) / static_cast<double>(t.inputs);
+  };
+  std::printf("%-30s %8ld inputs, settled plain %.3f%%, fused %.3f%%; worst error %.3f E at %a\n",
+              what, t.inputs, percent(t.settled[0]), percent(t.settled[1]), t.worst, t.x_worst);
+  EXPECT_GT(t.inputs, 0) << what;
+  EXPECT_EQ(t.mismatches, 0) << what;
+  EXPECT_LE(t.worst, 0.5) << what << ": the first tier's error exceeds half its bound at x = "
+                          << reference::hex(t.x_worst);
+}
+
+TEST(LeanTier, RandomInputs) {
+  Exact200 exact;
+  for (const distributions::Distribution& d : distributions::kDistributions) {
+    std::mt19937_64 g(20261223);
+    LeanTally t;
+    for (int k = 0; k < 40000; ++k) check_lean(d.draw(g), &exact, &t);
+    if (t.inputs > 0) report_lean(d.name, t);
+  }
+}
+
+TEST(LeanTier, HardCases) {
+  Exact200 exact;
+  for (const char* file : {"hard_sin.txt", "hard_cos.txt", "hard_analysis_sin.txt",
+                           "hard_analysis_cos.txt"}) {
+    LeanTally t;
+    for (const double x : reference::read_doubles(std::string(FOURIER_TEST_DATA) + "/" + file))
+      check_lean(std::fabs(x), &exact, &t);
+    report_lean(file, t);
+  }
+}
+
+// The doubles nearest k pi/2048 and their neighbours: r = -+u/2, where the
+// rounding of x/u picks one row or the next.
+TEST(LeanTier, NearHalfUnits) {
+  Exact200 exact;
+  std::vector<double> ks;
+  for (int k = 1; k <= 20000; k += 2) ks.push_back(k);
+  std::mt19937_64 g(11);
+  for (int r = 0; r < 5000; ++r) ks.push_back(static_cast<double>(2 * (g() % (1u << 24)) + 1));
+  LeanTally t;
+  for (const double k : ks) {
+    double v = reference::multiple_of_pi(k, 2048);
+    for (int step = 0; step < 3; ++step) v = std::nextafter(v, 0.0);
+    for (int step = 0; step < 7; ++step, v = std::nextafter(v, INFINITY)) check_lean(v, &exact, &t);
+  }
+  report_lean("near (k + 1/2) pi/1024", t);
+}
+
+// r swept over [-u/2, u/2] on the rows where a head is smallest beside a
+// large one (sin m u for m = 1, 1023; cos m u for m = 511, 513), and on
+// rows 0 and 512, in several half turns.
+TEST(LeanTier, BoundaryRows) {
+  Exact200 exact;
+  LeanTally t;
+  for (const int m : {0, 1, 511, 512, 513, 1023}) {
+    for (const double turn : {0.0, 1.0, 6.0, 2047.0, 10000.0}) {
+      const double k = 1024 * turn + m;
+      for (int step = -1000; step <= 1000; ++step) {
+        const double x = reference::multiple_of_pi(2 * k + step / 1000.0, 2048);
+        check_lean(x, &exact, &t);
+      }
+    }
+  }
+  report_lean("rows 0, 1, 511, 512, 513, 1023", t);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "math/compiler.h"
+#include "analysis/sum_lean.h"
 #include "math/sincos.h"
 
 namespace fourier_analysis {
@@ -83,8 +84,10 @@ static FOURIER_INLINE void sum_samples(const double* samples, std::int32_t sampl
 }
 
 // Harmonics first ... first + Ops::kLanes - 1; lanes at or past the limit
-// are computed but not stored.
-template <class Ops, int kChains>
+// are computed but not stored. kFirstTier: angles below 2^15 go through the
+// first tier in blocks (sum_lean.h); without it (kept for the benchmarks'
+// comparison), through sincos_fast like the others.
+template <class Ops, int kChains, bool kFirstTier>
 static FOURIER_INLINE void analyse_lanes(const double* samples, std::int32_t sample_count,
                                          double n, std::int32_t first, std::int32_t limit,
                                          double* sines, double* cosines, double* amplitudes) {
@@ -99,8 +102,12 @@ static FOURIER_INLINE void analyse_lanes(const double* samples, std::int32_t sam
   V sum_s = Ops::set(0.0);
   V sum_c = Ops::set(0.0);
   if ((harmonic[Ops::kLanes - 1] * kAnalysisConstant) < 0x1p15) {
-    sum_samples<Ops, fourier_math::Arguments::kShortNonNegative, kChains>(samples, sample_count, w, nv,
-                                                                 &sum_s, &sum_c);
+    if constexpr (kFirstTier) {
+      sum_samples_lean<Ops>(samples, sample_count, w, nv, &sum_s, &sum_c);
+    } else {
+      sum_samples<Ops, fourier_math::Arguments::kShortNonNegative, kChains>(
+          samples, sample_count, w, nv, &sum_s, &sum_c);
+    }
   } else {
     sum_samples<Ops, fourier_math::Arguments::kAny, kChains>(samples, sample_count, w, nv, &sum_s,
                                                     &sum_c);
@@ -128,7 +135,7 @@ static FOURIER_INLINE void analyse_lanes(const double* samples, std::int32_t sam
 
 // Harmonics first ... limit - 1 (first >= 1): Wide::kLanes at a time while
 // that many remain, then Narrow::kLanes at a time, the last block masked.
-template <class Wide, class Narrow = Wide, int kChains = kDefaultChains>
+template <class Wide, class Narrow = Wide, int kChains = kDefaultChains, bool kFirstTier = true>
 static FOURIER_INLINE void analyse_range(const double* samples, std::int32_t sample_count,
                                          std::int32_t first, std::int32_t limit, double* sines,
                                          double* cosines, double* amplitudes) {
@@ -136,10 +143,10 @@ static FOURIER_INLINE void analyse_range(const double* samples, std::int32_t sam
   std::int32_t i = first;
   if constexpr (Wide::kLanes != Narrow::kLanes) {
     for (; limit - i >= Wide::kLanes; i += Wide::kLanes)
-      analyse_lanes<Wide, kChains>(samples, sample_count, n, i, limit, sines, cosines, amplitudes);
+      analyse_lanes<Wide, kChains, kFirstTier>(samples, sample_count, n, i, limit, sines, cosines, amplitudes);
   }
   for (; i < limit; i += Narrow::kLanes) {
-    analyse_lanes<Narrow, kChains>(samples, sample_count, n, i, limit, sines, cosines, amplitudes);
+    analyse_lanes<Narrow, kChains, kFirstTier>(samples, sample_count, n, i, limit, sines, cosines, amplitudes);
     if (limit - i <= Narrow::kLanes) break;  // i + kLanes could overflow
   }
 }

@@ -4,6 +4,7 @@
 #include "analysis/variants.h"
 #include "math/simd_scalar.h"
 #include "math/sincos.h"
+#include "math/sincos_lean.h"
 
 namespace fourier_analysis {
 
@@ -21,7 +22,8 @@ void analyse_scalar(const double* samples, std::int32_t sample_count,
 }  // namespace
 
 extern const VariantRow kScalarVariant = {"scalar", analyse_scalar, nullptr,
-                                          fourier_math::sincos_fast_arrays<Ops>, Ops::kLanes,
+                                          fourier_math::sincos_fast_arrays<Ops>,
+                                        fourier_math::sincos_lean_arrays<Ops>, Ops::kLanes,
                                           Ops::kHasFma};
 
 }  // namespace fourier_analysis

@@ -50,6 +50,9 @@ struct VariantRow {
   // CPU.
   bool (*cpu_runs_it)();
   FastPathLanes fast_path;
+  // The kernel's first tier on one vector, in the same form (every x[k] in
+  // (0, 2^15)).
+  FastPathLanes first_tier;
   int lanes;   // doubles per vector of the fast path
   bool fused;  // whether the fast path uses fused multiply-adds
 };

@@ -51,7 +51,7 @@ import mpmath
 mpmath.mp.prec = 300
 mpf = mpmath.mpf
 HERE = os.path.dirname(os.path.abspath(__file__))
-HEADERS = ["sincos_bounds.h", "sincos_tables.h"]
+HEADERS = ["sincos_bounds.h", "sincos_tables.h", "sincos_lean_table.h"]
 
 EPS = mpf(2) ** -53  # unit roundoff of binary64
 U = mpf(2) ** -72    # the fast path's unit of error
@@ -426,7 +426,95 @@ def accurate_tier(c):
     return b
 
 
-TIERS = [fast_tier, accurate_tier]
+# --- The first tier (sincos_lean.h) -----------------------------------------
+
+def lean_tier(c):
+    """Absolute errors throughout: |S|, |C| <= 1, 0 < x < 2^15."""
+    b = Budget("first tier (sincos_lean.h): absolute errors, 0 < x < 2^15")
+    x_max = mpf(2) ** 15
+    k_max = mpmath.floor(x_max / U_PI + 1)
+    b.section("step 1, k = round(x / u): |r| / u at most", ("u",), ("",))
+    b.row("1/2", mpf(1) / 2)
+    b.row("x kInvUnit rounded (plain arithmetic), x < 2^15", half_ulp(x_max / U_PI))
+    b.row("kInvUnit against 1/u, times x < 2^15", abs(c["kInvUnit"] - 1 / U_PI) * x_max)
+    b.claim("|r| / u <= kLeanReducedMax", b.total()[0], "<=", c["kLeanReducedMax"], "6")
+    r_max = c["kLeanReducedMax"] * U_PI * (1 + EPS)
+
+    # Step 1: the reductions' absolute errors and the part of |rl| beyond
+    # 2^-53 |rh| (rl is the rounding error of rh plus what is left of k u).
+    b.section("step 1, fused: t exact, rh = t - k kUnit2, d = t - rh, rl = d - k kUnit2")
+    d_max = k_max * abs(c["kUnit2"]) + EPS * r_max
+    b.row("d = t - rh rounded (|d| <= k kUnit2 + 2^-53 |rh|)", half_ulp(d_max))
+    b.row("rl rounded", half_ulp(EPS * r_max + half_ulp(d_max)))
+    b.row("u - kUnit1 - kUnit2 (the tail of u) times k",
+          k_max * abs(U_PI - c["kUnit1"] - c["kUnit2"]))
+    fused_red = b.total()[0]
+    fused_rl = half_ulp(d_max) + half_ulp(EPS * r_max + half_ulp(d_max))
+    b.section("step 1, plain: reduce_short (sincos_fast.h)")
+    k_unit4 = k_max * abs(c["kShortUnit4"])
+    b.row("k kShortUnit4 rounded", half_ulp(k_unit4))
+    b.row("rl = eb - k kShortUnit4 rounded", half_ulp(EPS * r_max + k_unit4))
+    b.row("u - kShortUnit1..4 (the tail of u) times k",
+          k_max * abs(U_PI - sum(c["kShortUnit%d" % i] for i in range(1, 5))))
+    plain_red = b.total()[0]
+    plain_rl = k_unit4 + half_ulp(EPS * r_max + k_unit4)
+
+    # Step 2 and what step 4 relies on, row by row.
+    pair, tail, exact = mpf(0), mpf(0), True
+    for m, (s_h, c_h, s_l, c_l) in enumerate(c["kLeanTable"]):
+        for h, l, v in ((s_h, s_l, mpmath.sin(m * U_PI)), (c_h, c_l, mpmath.cos(m * U_PI))):
+            pair = max(pair, abs(h + l - v))
+            tail = max(tail, abs(l))
+        for a, b_ in ((s_h, c_h), (c_h, s_h)):
+            swing = abs(b_) * r_max * (1 + EPS) * (1 + mpf(2) ** -26)
+            if a == 0:
+                exact = exact and abs(b_) == 1  # hi = +-rh, d = -hi
+            else:
+                exact = exact and abs(a) / 2 <= abs(a) - swing and abs(a) + swing <= 2 * abs(a)
+    b.claim("step 2: every row within 2^-106 of sin(m u), cos(m u)", pair, "<=", mpf(2) ** -106)
+    b.claim("step 4: a - hi exact in every row (Sterbenz; or a = 0, |b| = 1)", exact, ">=", 1, "?")
+
+    # Step 3, in rh alone.
+    z = r_max ** 2 * (1 + EPS) ** 2
+    cc_max = z / 2 * (1 + 4 * EPS)
+    sc_max = r_max ** 3 / 6 * (1 + 8 * EPS)
+    inner = z / 12
+    totals = []
+    for fused, red, rl_max in ((True, fused_red, fused_rl), (False, plain_red, plain_rl)):
+        rl_max = EPS * r_max + rl_max
+        n = 1 if fused else 2  # roundings of one a + b c
+        b.section("steps 3 and 4, %s: one value a (cos r) +- b (sin r)"
+                  % ("fused" if fused else "plain"))
+        b.row("cc: rh^2, -1/2 + z (...), z pc rounded (3 x 2^-53 |cc|), inner steps",
+              (3 + 3 * inner) * EPS * cc_max)
+        b.row("cc of rh, not r: rh rl + rl^2 / 2", r_max * rl_max + rl_max ** 2)
+        b.row("cos: terms from r^8/8! on", r_max ** 8 / 40320)
+        b.row("sc: rh^3 for r^3, z, rh z, ps, kInvFact3: 8 x 2^-53 |sc|", 8 * EPS * sc_max)
+        b.row("sin: terms from r^7/7! on", r_max ** 7 / 5040)
+        lo3 = tail + sc_max + rl_max + tail * r_max + 2 * EPS
+        b.row("sc_rl = rh z ps + rl rounded", n * half_ulp(sc_max + rl_max))
+        if fused:
+            b.row("hi's error err = (a - hi) +- b rh rounded", half_ulp(2 * EPS))
+        else:
+            rest = mpf(2) ** -26 * r_max * 2
+            b.row("err: b2 rh, the sum of the rest, e +- rest rounded",
+                  half_ulp(rest) * 2 + half_ulp(2 * EPS + rest))
+        b.row("a_l +- b_h sc_rl, +- b_l rh, + err rounded (each below 2^%.1f)" % log2(lo3),
+              (2 * n + 1) * half_ulp(lo3))
+        lo_max = cc_max + lo3
+        b.row("lo = a_h cc + (...) rounded (|lo| <= 2^%.2f)" % log2(lo_max),
+              (half_ulp(cc_max) if not fused else 0) + half_ulp(lo_max))
+        b.row("left out: a_l cc, b_l (sc + rl)", tail * cc_max + tail * (sc_max + rl_max))
+        b.row("table: 2^-106 for a and for b r", pair * (1 + r_max))
+        b.row("reduction, through a slope of at most 1", red)
+        b.row("rounding test: lo -+ E rounded", half_ulp(lo_max + c["kLeanError"]))
+        totals.append(b.total()[0])
+        b.claim("%s: kLeanError covers the budget" % ("fused" if fused else "plain"),
+                totals[-1], "<=", c["kLeanError"])
+    return b
+
+
+TIERS = [fast_tier, lean_tier, accurate_tier]
 
 
 def main():

@@ -37,6 +37,9 @@ struct Avx2Ops {
   static FOURIER_INLINE U u_set(std::uint64_t a) {
     return _mm256_set1_epi64x(static_cast<long long>(a));
   }
+  static FOURIER_INLINE void u_store(std::uint64_t* p, U a) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), a);
+  }
   static FOURIER_INLINE U u_and(U a, U b) { return _mm256_and_si256(a, b); }
   static FOURIER_INLINE U u_add(U a, U b) { return _mm256_add_epi64(a, b); }
   static FOURIER_INLINE U u_sub(U a, U b) { return _mm256_sub_epi64(a, b); }
@@ -61,16 +64,28 @@ struct Avx2Ops {
     const __m128i lo = _mm256_castsi256_si128(offset);
     const __m128i hi = _mm256_extracti128_si256(offset, 1);
 #if defined(__x86_64__)
-    const V a = _mm256_loadu_pd(table + _mm_cvtsi128_si64(lo));
-    const V b = _mm256_loadu_pd(table + _mm_extract_epi64(lo, 1));
-    const V c = _mm256_loadu_pd(table + _mm_cvtsi128_si64(hi));
-    const V d = _mm256_loadu_pd(table + _mm_extract_epi64(hi, 1));
+    transpose_rows(_mm256_loadu_pd(table + _mm_cvtsi128_si64(lo)),
+                   _mm256_loadu_pd(table + _mm_extract_epi64(lo, 1)),
+                   _mm256_loadu_pd(table + _mm_cvtsi128_si64(hi)),
+                   _mm256_loadu_pd(table + _mm_extract_epi64(hi, 1)), r0, r1, r2, r3);
 #else
-    const V a = _mm256_loadu_pd(table + _mm_cvtsi128_si32(lo));
-    const V b = _mm256_loadu_pd(table + _mm_extract_epi32(lo, 2));
-    const V c = _mm256_loadu_pd(table + _mm_cvtsi128_si32(hi));
-    const V d = _mm256_loadu_pd(table + _mm_extract_epi32(hi, 2));
+    transpose_rows(_mm256_loadu_pd(table + _mm_cvtsi128_si32(lo)),
+                   _mm256_loadu_pd(table + _mm_extract_epi32(lo, 2)),
+                   _mm256_loadu_pd(table + _mm_cvtsi128_si32(hi)),
+                   _mm256_loadu_pd(table + _mm_extract_epi32(hi, 2)), r0, r1, r2, r3);
 #endif
+  }
+  // The same, each lane's offset read from memory (offsets[lane], below 2^32):
+  // no moves from vector to integer registers.
+  static FOURIER_INLINE void load_rows(const double* table, const std::uint64_t* offsets, V* r0,
+                                       V* r1, V* r2, V* r3) {
+    transpose_rows(_mm256_loadu_pd(table + static_cast<std::uint32_t>(offsets[0])),
+                   _mm256_loadu_pd(table + static_cast<std::uint32_t>(offsets[1])),
+                   _mm256_loadu_pd(table + static_cast<std::uint32_t>(offsets[2])),
+                   _mm256_loadu_pd(table + static_cast<std::uint32_t>(offsets[3])), r0, r1, r2, r3);
+  }
+  // Rows a, b, c, d (one per lane) into their four columns.
+  static FOURIER_INLINE void transpose_rows(V a, V b, V c, V d, V* r0, V* r1, V* r2, V* r3) {
     const V ab_lo = _mm256_unpacklo_pd(a, b), ab_hi = _mm256_unpackhi_pd(a, b);
     const V cd_lo = _mm256_unpacklo_pd(c, d), cd_hi = _mm256_unpackhi_pd(c, d);
     *r0 = _mm256_permute2f128_pd(ab_lo, cd_lo, 0x20);

@@ -45,6 +45,7 @@ struct ScalarOps {
     return a;
   }
   static FOURIER_INLINE U u_set(std::uint64_t a) { return a; }
+  static FOURIER_INLINE void u_store(std::uint64_t* p, U a) { *p = a; }
   static FOURIER_INLINE U u_and(U a, U b) { return a & b; }
   static FOURIER_INLINE U u_add(U a, U b) { return a + b; }
   static FOURIER_INLINE U u_sub(U a, U b) { return a - b; }
@@ -70,6 +71,11 @@ struct ScalarOps {
     *r1 = row[1];
     *r2 = row[2];
     *r3 = row[3];
+  }
+  // The same, each lane's offset read from memory (offsets[lane]).
+  static FOURIER_INLINE void load_rows(const double* table, const std::uint64_t* offsets, V* r0,
+                                       V* r1, V* r2, V* r3) {
+    gather_row(table, offsets[0], r0, r1, r2, r3);
   }
 };
 

@@ -37,6 +37,9 @@ struct Sse2Ops {
   static FOURIER_INLINE U u_set(std::uint64_t a) {
     return _mm_set1_epi64x(static_cast<long long>(a));
   }
+  static FOURIER_INLINE void u_store(std::uint64_t* p, U a) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), a);
+  }
   static FOURIER_INLINE U u_and(U a, U b) { return _mm_and_si128(a, b); }
   static FOURIER_INLINE U u_add(U a, U b) { return _mm_add_epi64(a, b); }
   static FOURIER_INLINE U u_sub(U a, U b) { return _mm_sub_epi64(a, b); }
@@ -62,8 +65,17 @@ struct Sse2Ops {
   // 2^11), so their low 32 bits are the offset.
   static FOURIER_INLINE void gather_row(const double* table, U offset, V* r0, V* r1, V* r2,
                                         V* r3) {
-    const double* row0 = table + _mm_cvtsi128_si32(offset);
-    const double* row1 = table + _mm_cvtsi128_si32(_mm_unpackhi_epi64(offset, offset));
+    transpose_rows(table + _mm_cvtsi128_si32(offset),
+                   table + _mm_cvtsi128_si32(_mm_unpackhi_epi64(offset, offset)), r0, r1, r2, r3);
+  }
+  // The same, each lane's offset read from memory (offsets[lane], below 2^32).
+  static FOURIER_INLINE void load_rows(const double* table, const std::uint64_t* offsets, V* r0,
+                                       V* r1, V* r2, V* r3) {
+    transpose_rows(table + static_cast<std::uint32_t>(offsets[0]),
+                   table + static_cast<std::uint32_t>(offsets[1]), r0, r1, r2, r3);
+  }
+  static FOURIER_INLINE void transpose_rows(const double* row0, const double* row1, V* r0, V* r1,
+                                            V* r2, V* r3) {
     const V a0 = _mm_loadu_pd(row0), b0 = _mm_loadu_pd(row0 + 2);
     const V a1 = _mm_loadu_pd(row1), b1 = _mm_loadu_pd(row1 + 2);
     *r0 = _mm_unpacklo_pd(a0, a1);

@@ -52,6 +52,31 @@ static __attribute__((noinline)) void finish_lanes(typename Ops::V x, int done, 
   *c = Ops::load(cs);
 }
 
+// The lanes of (s, c) that the first tier (sincos_lean.h) left open (bit
+// clear in settled), 0 < x < 2^15: the fast path, then the accurate path for
+// the lanes it leaves open too. Out of line and rarely called, like
+// finish_lanes.
+template <class Ops>
+static __attribute__((noinline)) void finish_first_tier(typename Ops::V x, int settled,
+                                                        typename Ops::V* s, typename Ops::V* c) {
+  typename Ops::V fs, fc;
+  const int fast = sincos_fast<Ops, Arguments::kShortNonNegative>(x, &fs, &fc);
+  double ss[Ops::kLanes], cs[Ops::kLanes], fss[Ops::kLanes], fcs[Ops::kLanes];
+  Ops::store(ss, *s);
+  Ops::store(cs, *c);
+  Ops::store(fss, fs);
+  Ops::store(fcs, fc);
+  for (int lane = 0; lane < Ops::kLanes; ++lane) {
+    if (settled & (1 << lane)) continue;
+    ss[lane] = fss[lane];
+    cs[lane] = fcs[lane];
+  }
+  *s = Ops::load(ss);
+  *c = Ops::load(cs);
+  constexpr int kAll = (1 << Ops::kLanes) - 1;
+  if ((settled | fast) != kAll) finish_lanes<Ops>(x, settled | fast, s, c);
+}
+
 // sincos over the lanes of x: every lane of *s and *c the correctly rounded
 // sine and cosine of its lane of x, whatever the others hold. The fast path
 // for all lanes, then the accurate path for the ones it left open; kArgs as

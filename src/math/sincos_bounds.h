@@ -50,6 +50,14 @@ constexpr double kCombineRelativeError = 0x1.26p-68;
 // that measures only the declined ones misses none that close to a midpoint.
 constexpr double kDeclineMargin = 0x1p-74;
 
+// First tier (sincos_lean.h), 0 < x < 2^15: |r| = |x - k u| <= kLeanReducedMax u.
+constexpr double kLeanReducedMax = 0.5000001;
+
+// First tier: the constant absolute bound E of its rounding test. It covers
+// the whole budget of sin(m u + r) and cos(m u + r) as hi + lo (|S|, |C| <=
+// 1), the test's own roundings included: 2^-69.8 fused, 2^-69.7 plain.
+constexpr double kLeanError = 0x1p-69;
+
 // Accurate path: sin and cos of the reduced angle in fixed point with 224
 // fraction bits, within kAccurateErrorUnits units of 2^-224 (2^-219).
 constexpr int kAccurateErrorUnits = 32;

@@ -8,7 +8,10 @@
 //    reports a lane final, has those values;
 //  - every lane of every variant's fast path that this CPU runs gives the
 //    mask bit and bits of the scalar fast path in the same arithmetic (plain
-//    or fused) for its own input, x sitting in each lane in turn.
+//    or fused) for its own input, x sitting in each lane in turn;
+//  - the same for the first tier (sincos_lean) on |x| when 0 < |x| < 2^15
+//    (other lanes take 1, inside its domain), which must also give MPFR's
+//    values wherever it settles, plain and fused.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +19,7 @@
 #include "analysis/variants.h"
 #include "math/simd_scalar.h"
 #include "math/sincos.h"
+#include "math/sincos_lean.h"
 #include "reference.h"
 #include "scalar_fma_ops.h"
 
@@ -40,13 +44,26 @@ Fast scalar_fast(double x) {
   return f;
 }
 
-// The lane results of one vector call against the scalar fast path in the
-// same arithmetic (Ops).
 template <class Ops>
+Fast scalar_lean(double x) {
+  Fast f;
+  f.done = fourier_math::sincos_lean<Ops>(x, &f.s, &f.c) != 0;
+  return f;
+}
+
+// The first tier's domain: |x| if 0 < |x| < 2^15, else 1.
+double lean_argument(double x) {
+  const double a = __builtin_fabs(x);
+  return a > 0 && a < 0x1p15 ? a : 1.0;
+}
+
+// The lane results of one vector call against the scalar tier (fast path or
+// first tier) in the same arithmetic (Ops).
+template <class Ops, Fast (*kScalar)(double) = scalar_fast<Ops>>
 void check_lanes(const char* what, const double* in, int lanes, int mask, const double* s,
                  const double* c) {
   for (int k = 0; k < lanes; ++k) {
-    const Fast f = scalar_fast<Ops>(in[k]);
+    const Fast f = kScalar(in[k]);
     if (((mask >> k) & 1) != static_cast<int>(f.done)) fail(what, in[k], (mask >> k) & 1, f.done);
     if (f.done && !reference::same_value(s[k], f.s)) fail(what, in[k], s[k], f.s);
     if (f.done && !reference::same_value(c[k], f.c)) fail(what, in[k], c[k], f.c);
@@ -82,6 +99,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Fast ff = scalar_fast<scalar_fma::Ops>(x);
   if (ff.done && !reference::same_value(ff.s, want_s)) fail("fused fast sin", x, ff.s, want_s);
   if (ff.done && !reference::same_value(ff.c, want_c)) fail("fused fast cos", x, ff.c, want_c);
+  const double lx = lean_argument(x);
+  if (lx == __builtin_fabs(x)) {
+    const double lean_s = reference::same_value(lx, x) ? want_s : -want_s;
+    for (const Fast& l : {scalar_lean<ScalarOps>(lx), scalar_lean<scalar_fma::Ops>(lx)}) {
+      if (l.done && !reference::same_value(l.s, lean_s)) fail("first tier sin", lx, l.s, lean_s);
+      if (l.done && !reference::same_value(l.c, want_c)) fail("first tier cos", lx, l.c, want_c);
+    }
+  }
 
   constexpr int kMaxLanes = 16;  // doubles in the widest vector of any variant
   for (const fourier_analysis::VariantRow* row : fourier_analysis::variant_table()) {
@@ -95,6 +120,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check_lanes<scalar_fma::Ops>(row->name, lanes, row->lanes, mask, s, c);
       else
         check_lanes<ScalarOps>(row->name, lanes, row->lanes, mask, s, c);
+      for (int k = 0; k < row->lanes; ++k) lanes[k] = lean_argument(lanes[k]);
+      const int lean = row->first_tier(lanes, s, c);
+      if (row->fused)
+        check_lanes<scalar_fma::Ops, scalar_lean<scalar_fma::Ops>>(row->name, lanes, row->lanes,
+                                                                   lean, s, c);
+      else
+        check_lanes<ScalarOps, scalar_lean<ScalarOps>>(row->name, lanes, row->lanes, lean, s, c);
     }
   }
   return 0;

@@ -1,0 +1,106 @@
+// The sums over the samples for harmonics whose angles stay below 2^15, in
+// blocks of kLeanBlock samples and three stages per block:
+//   A. x = (j w) / N for the block, with what the first tier needs of k (the
+//      shifted k and the table row offsets as integers), into small buffers;
+//   B. the first tier (sincos_lean) over the buffers, its lane masks kept
+//      and ANDed into one block mask; when that shows an open lane, a cold
+//      pass finishes the open vectors (finish_first_tier: sincos_fast, then
+//      sincos_accurate);
+//   C. the terms sin(x) s[j] + sum and cos(x) s[j] + sum, in j order.
+// The stages only move where values are computed; every lane still performs
+// the scalar sequence of roundings, and every sine and cosine is correctly
+// rounded. Stage B's hot loop holds no call, so the compiler keeps its
+// constants and values in registers.
+//
+// j = 0 is peeled: its x is 0, which the first tier's absolute test cannot
+// settle; sin 0 = +0 and cos 0 = 1 enter the sums with the same multiply and
+// add as every other term. The last block is padded with x = 1, whose terms
+// are computed (nothing in them raises more than inexact) and never summed.
+#ifndef FOURIER_SUM_LEAN_H
+#define FOURIER_SUM_LEAN_H
+
+#include <cstdint>
+
+#include "math/compiler.h"
+#include "math/sincos.h"
+#include "math/sincos_lean.h"
+
+namespace fourier_analysis {
+
+// Samples per block: enough to keep stage B's loop busy, few enough that the
+// buffers stay small.
+constexpr int kLeanBlock = 16;
+
+// The sums for the lanes of w = i * 6.28, every angle below 2^15.
+template <class Ops>
+static FOURIER_INLINE void sum_samples_lean(const double* samples, std::int32_t sample_count,
+                                            typename Ops::V w, typename Ops::V nv,
+                                            typename Ops::V* sum_s, typename Ops::V* sum_c) {
+  using V = typename Ops::V;
+  constexpr int kLanes = Ops::kLanes;
+  constexpr int kAll = (1 << kLanes) - 1;
+  if (sample_count <= 0) return;
+  {
+    const V sample = Ops::set(samples[0]);
+    *sum_s = Ops::add(Ops::mul(Ops::set(0.0), sample), *sum_s);
+    *sum_c = Ops::add(Ops::mul(Ops::set(1.0), sample), *sum_c);
+  }
+  alignas(32) double xs[kLeanBlock][kLanes], ks[kLeanBlock][kLanes], oks[kLeanBlock][kLanes];
+  alignas(32) double ss[kLeanBlock][kLanes], cs[kLeanBlock][kLanes];
+  alignas(32) std::uint64_t rows[kLeanBlock][kLanes];
+  for (std::int32_t j0 = 1; j0 < sample_count; j0 += kLeanBlock) {
+    const int count = sample_count - j0 < kLeanBlock ? sample_count - j0 : kLeanBlock;
+
+    // A.
+    const auto stage_a = [&](int b, V x) {
+      const V k = fourier_math::lean_shifted_k<Ops>(x);
+      Ops::store(xs[b], x);
+      Ops::store(ks[b], k);
+      Ops::u_store(rows[b], fourier_math::lean_row_offsets<Ops>(k));
+    };
+    // j as a double, counted up by exact additions of 1 (j < 2^31).
+    V j = Ops::set(static_cast<double>(j0));
+    const V one = Ops::set(1.0);
+    if (count == kLeanBlock) {
+#pragma GCC unroll 16
+      for (int b = 0; b < kLeanBlock; ++b, j = Ops::add(j, one))
+        stage_a(b, Ops::div(Ops::mul(j, w), nv));
+    } else {
+      for (int b = 0; b < count; ++b, j = Ops::add(j, one)) stage_a(b, Ops::div(Ops::mul(j, w), nv));
+      for (int b = count; b < kLeanBlock; ++b) stage_a(b, one);
+    }
+
+    // B.
+    V all = Ops::from_bits(Ops::u_set(~std::uint64_t{0}));
+    for (int b = 0; b < kLeanBlock; ++b) {
+      V s, c;
+      const V ok = fourier_math::sincos_lean_rows<Ops>(Ops::load(xs[b]), Ops::load(ks[b]),
+                                                       rows[b], &s, &c);
+      Ops::store(ss[b], s);
+      Ops::store(cs[b], c);
+      Ops::store(oks[b], ok);
+      all = Ops::and_(all, ok);
+    }
+    if (__builtin_expect(Ops::movemask(all) != kAll, 0)) {
+      for (int b = 0; b < count; ++b) {
+        const int lean = Ops::movemask(Ops::load(oks[b]));
+        if (lean == kAll) continue;
+        V s = Ops::load(ss[b]), c = Ops::load(cs[b]);
+        fourier_math::finish_first_tier<Ops>(Ops::load(xs[b]), lean, &s, &c);
+        Ops::store(ss[b], s);
+        Ops::store(cs[b], c);
+      }
+    }
+
+    // C.
+    for (int b = 0; b < count; ++b) {
+      const V sample = Ops::set(samples[j0 + b]);
+      *sum_s = Ops::add(Ops::mul(Ops::load(ss[b]), sample), *sum_s);
+      *sum_c = Ops::add(Ops::mul(Ops::load(cs[b]), sample), *sum_c);
+    }
+  }
+}
+
+}  // namespace fourier_analysis
+
+#endif  // FOURIER_SUM_LEAN_H

@@ -1,0 +1,216 @@
+// The first tier of the correctly rounded sine and cosine for the angles of
+// the analysis (0 < x < 2^15): the cheapest evaluation that settles nearly
+// every lane, with one constant absolute error bound. Lanes it leaves open go
+// to sincos_fast, then sincos_accurate; a settled lane holds the correctly
+// rounded values, so the tier changes no bit of any result.
+//
+// Algorithm, for each lane, with u = pi/1024 and |S|, |C| <= 1:
+//  1. Reduction. k = nearest integer to x/u (off by at most 2^-28 of a unit
+//     from x/u rounded), r = x - k u as rh + rl with |r| <= 0.5000001 u
+//     (bounds::kLeanReducedMax)
+//     < 2^-9.34, |rl| <= 2^-53 |rh| + 2^-93, absolute error below 2^-92.9.
+//  2. Table. k = 1024 H + m with 0 <= m < 1024: S = sin(m u), C = cos(m u)
+//     from row m of kLeanTable as S_h + S_l, C_h + C_l (error 2^-106), and
+//     sin x = (-1)^H sin(m u + r), cos x = (-1)^H cos(m u + r).
+//  3. Polynomials in rh alone: cc = cos rh - 1 to rh^6 and
+//     sc = sin rh - rh to rh^5, with rl added: sc' = sc + rl.
+//  4. Combination. sin(m u + r) = S + C r + S (cos r - 1) + C (sin r - r) as
+//     hs + lo: hs = S_h + C_h rh rounded, its error recovered exactly or
+//     nearly, and the small terms summed into lo (|lo| < 2^-19.6); cos the
+//     same with C - S r + C (cos r - 1) - S (sin r - r).
+//  5. Rounding test with the constant bound E = bounds::kLeanError = 2^-69
+//     (the budget below totals 2^-69.7 at most, fused or not; check_bounds.py
+//     re-adds it from its parts): when hs + (lo - E) and
+//     hs + (lo + E) round to the same double, that double is the correctly
+//     rounded value. Results below about 2^-17 never pass (their ulp is
+//     below E): they fall through to the next tier, as does x = 0, which the
+//     caller peels (sin 0 = +0, cos 0 = 1).
+//
+// Error budget, absolute, for either value (units of 2^-70):
+//   cc: rh^2, the Horner steps and the product, 3 roundings relative
+//       2^-53 of |cc| <= 2^-19.7, times |S| or |C| <= 1          0.466
+//   rl left out of cc: |rh rl| <= 2^-9.34 2^-62.3                 0.308
+//   the rounding of lo (|lo| < 2^-19.6): one unit 2^-73 fused,
+//       two unfused (the product and the sum)                    0.125 / 0.25
+//   S_l cc and C_l cc left out: 2^-54 2^-19.7                     0.077
+//   the rounding test's own roundings of lo -+ E                  0.125
+//   sin truncation r^7/7! (2^-77.7), cos truncation (2^-90),
+//       the smaller roundings of lo and of hs's error (9 at most
+//       of 2^-84), reduction (2^-92.9), table (2^-106)            0.011
+//   total: 1.12 (2^-69.84) fused, 1.25 (2^-69.68) unfused, below E = 2.
+#ifndef FOURIER_SINCOS_LEAN_H
+#define FOURIER_SINCOS_LEAN_H
+
+#include <cstdint>
+
+#include "math/compiler.h"
+#include "math/sincos_bounds.h"
+#include "math/sincos_fast.h"
+#include "math/sincos_lean_table.h"
+#include "math/sincos_tables.h"
+
+namespace fourier_math {
+
+// Adding it to a value below 2^51 in magnitude rounds that to an integer,
+// which then sits in the low bits of the sum's representation.
+constexpr double kIntegerShifter = 0x1.8p52;
+
+// Step 1's first half, which a caller may compute ahead of the rest (the
+// analysis does, a block of angles at a time): x / u + 1.5 2^52, k in its
+// low bits. Fused or not, k is within 1/2 + 2^-28 of x / u for x < 2^15
+// (kInvUnit is within 2^-45 of 1024/pi, x / u < 2^23.4).
+template <class Ops>
+static FOURIER_INLINE typename Ops::V lean_shifted_k(typename Ops::V x) {
+  return Ops::mul_add(x, Ops::set(kInvUnit), Ops::set(kIntegerShifter));
+}
+
+// The offset of row k mod 1024 in kLeanTable, in doubles, from
+// lean_shifted_k's result.
+template <class Ops>
+static FOURIER_INLINE typename Ops::U lean_row_offsets(typename Ops::V shifted_k) {
+  return Ops::template u_shl<2>(Ops::u_and(Ops::bits(shifted_k), Ops::u_set(1023)));
+}
+
+// Step 1 with a fused multiply-add. t = x - k kUnit1 is exact (both terms
+// are multiples of 2^-62, x >= 2^-10 when k >= 1, and |t| < 2^-9);
+// rh = t - k kUnit2 rounded; d = t - rh (|d| < 2^-39.4, rounded: 2^-93);
+// rl = d - k kUnit2, the rounding error of rh (error 2^-115). Left out:
+// k (u - kUnit1 - kUnit2) < 2^23.4 2^-118.
+template <class Ops>
+static FOURIER_INLINE Reduced<Ops> lean_reduce_fused(typename Ops::V x, typename Ops::V kd) {
+  using V = typename Ops::V;
+  const V t = Ops::neg_mul_add(kd, Ops::set(kUnit1), x);
+  Reduced<Ops> r;
+  r.rh = Ops::neg_mul_add(kd, Ops::set(kUnit2), t);
+  r.rl = Ops::neg_mul_add(kd, Ops::set(kUnit2), Ops::sub(t, r.rh));
+  return r;
+}
+
+// a + b r (b_minus: a - b r) as hi + (the error of hi), for table heads a, b
+// with |b| 0.5000001 u < |a| / 2 or a = 0 (gen_tables.py checks every row),
+// so that a - hi is exact: by Sterbenz's lemma, or hi = -b r.
+//   Fused: hi = a +- b rh rounded once, err = (a - hi) +- b rh rounded once
+//   (2^-53 of |err| <= 2^-53).
+//   Unfused: b = b1 + b2 (Veltkamp, b1 of 26 bits) and rh = s.hi + s.lo
+//   (27 + 26 bits), so b1 s.hi and b1 s.lo are exact; hi = a +- b1 s.hi by
+//   a fast two-sum whose error is exact; err = (e +- b1 s.lo) +- b2 rh, two
+//   roundings of 2^-53 of 2^-35 and the product b2 rh (|b2| <= 2^-26).
+template <class Ops, bool kMinus>
+static FOURIER_INLINE typename Ops::V lean_head(typename Ops::V a, typename Ops::V b,
+                                                typename Ops::V rh, Split<Ops> rh_split,
+                                                typename Ops::V* err) {
+  using V = typename Ops::V;
+  if constexpr (Ops::kHasFma) {
+    const V hi = mul_add_signed<Ops, kMinus>(b, rh, a);
+    *err = mul_add_signed<Ops, kMinus>(b, rh, Ops::sub(a, hi));
+    return hi;
+  } else {
+    const Split<Ops> bs = split27<Ops>(b);
+    V e;
+    const V hi = fast_two_sum<Ops, kMinus>(a, Ops::mul(bs.hi, rh_split.hi), &e);
+    const V rest = Ops::add(Ops::mul(bs.hi, rh_split.lo), Ops::mul(bs.lo, rh));
+    *err = kMinus ? Ops::sub(e, rest) : Ops::add(e, rest);
+    return hi;
+  }
+}
+
+// Step 4 for one value: a (cos r) +- b (sin r) from the row's heads a_h, b_h
+// and tails a_l, b_l; sc_rl = sin rh - rh + rl, cc = cos rh - 1. Written
+// hi + lo with
+//   lo = a_h cc + (err + ((a_l +- b_h sc_rl) +- b_l rh)),
+// the last term outermost so that the three small ones (below 2^-30.5)
+// round far below the budget.
+template <class Ops, bool kMinus>
+static FOURIER_INLINE DD<Ops> lean_combine(typename Ops::V a_h, typename Ops::V a_l,
+                                           typename Ops::V b_h, typename Ops::V b_l,
+                                           typename Ops::V rh, Split<Ops> rh_split,
+                                           typename Ops::V sc_rl, typename Ops::V cc) {
+  using V = typename Ops::V;
+  DD<Ops> out;
+  V err;
+  out.hi = lean_head<Ops, kMinus>(a_h, b_h, rh, rh_split, &err);
+  V lo = mul_add_signed<Ops, kMinus>(b_h, sc_rl, a_l);
+  lo = mul_add_signed<Ops, kMinus>(b_l, rh, lo);
+  lo = Ops::add(lo, err);
+  out.lo = Ops::mul_add(a_h, cc, lo);
+  return out;
+}
+
+// sin x and cos x for lanes with 0 < x < 2^15, given shifted_k =
+// lean_shifted_k(x) and the lanes' row offsets as stored from
+// lean_row_offsets. Returns a lane mask (all ones: both values final and
+// correctly rounded); the other lanes of *s and *c are unspecified. Lanes
+// with x = 0 never pass. Every lane's bits depend on its own x alone.
+template <class Ops, class Probe = NoProbe>
+static FOURIER_INLINE typename Ops::V sincos_lean_rows(typename Ops::V x, typename Ops::V shifted_k,
+                                                       const std::uint64_t* row_offsets,
+                                                       typename Ops::V* s, typename Ops::V* c) {
+  using V = typename Ops::V;
+  const V kd = Ops::sub(shifted_k, Ops::set(kIntegerShifter));
+  Reduced<Ops> red;
+  if constexpr (Ops::kHasFma) {
+    red = lean_reduce_fused<Ops>(x, kd);
+  } else {
+    red = reduce_short<Ops>(x, kd);  // within 2^-115, |rl| <= 2^-53 |rh| + 2^-71
+  }
+  const V rh = red.rh;
+
+  // 3. z = rh^2 <= 2^-18.7.
+  //   cc = z (-1/2! + z (1/4! - z/6!)): the omitted z^4/8! < 2^-90;
+  //   sc_rl = rh z (-1/3! + z/5!) + rl: the omitted rh^7/7! < 2^-77.7; its
+  //   roundings are below 2^-84 (|sc_rl| < 2^-30.5).
+  const V z = Ops::mul(rh, rh);
+  const V pc =
+      Ops::mul_add(z, Ops::mul_add(z, Ops::set(-kInvFact6), Ops::set(kInvFact4)), Ops::set(-0.5));
+  const V cc = Ops::mul(z, pc);
+  const V ps = Ops::mul_add(z, Ops::set(kInvFact5), Ops::set(-kInvFact3));
+  const V sc_rl = Ops::mul_add(Ops::mul(rh, z), ps, red.rl);
+
+  // 2. Row m.
+  V s_h, c_h, s_l, c_l;
+  Ops::load_rows(&kLeanTable[0][0], row_offsets, &s_h, &c_h, &s_l, &c_l);
+
+  // 4. sin(m u + r) and cos(m u + r).
+  Split<Ops> rh_split{};
+  if constexpr (!Ops::kHasFma) rh_split = split27<Ops>(rh);
+  const DD<Ops> sin_a = lean_combine<Ops, false>(s_h, s_l, c_h, c_l, rh, rh_split, sc_rl, cc);
+  const DD<Ops> cos_a = lean_combine<Ops, true>(c_h, c_l, s_h, s_l, rh, rh_split, sc_rl, cc);
+
+  // 5. Rounding test; then the sign of the half turn, bit 10 of k.
+  const V bound = Ops::set(bounds::kLeanError);
+  Probe::template record<Ops>(Ops::bits(shifted_k), sin_a, bound, cos_a, bound);
+  V sin_r, cos_r;
+  const V ok = Ops::and_(round_if_certain<Ops>(sin_a, bound, &sin_r),
+                         round_if_certain<Ops>(cos_a, bound, &cos_r));
+  const V neg = Ops::and_(Ops::from_bits(Ops::template u_shl<53>(Ops::bits(shifted_k))),
+                          Ops::set(-0.0));
+  *s = Ops::xor_(sin_r, neg);
+  *c = Ops::xor_(cos_r, neg);
+  return ok;
+}
+
+// The first tier in one call, for tests and single vectors: returns the bit
+// mask of settled lanes (bit i for lane i).
+template <class Ops, class Probe = NoProbe>
+static FOURIER_INLINE int sincos_lean(typename Ops::V x, typename Ops::V* s, typename Ops::V* c) {
+  const typename Ops::V shifted_k = lean_shifted_k<Ops>(x);
+  std::uint64_t offsets[Ops::kLanes];
+  Ops::u_store(offsets, lean_row_offsets<Ops>(shifted_k));
+  return Ops::movemask(sincos_lean_rows<Ops, Probe>(x, shifted_k, offsets, s, c));
+}
+
+// The first tier on the Ops::kLanes doubles of x (each in (0, 2^15)), into
+// s and c; returns the mask of the lanes it settled. For tests that reach a
+// variant's first tier through a function pointer.
+template <class Ops>
+static FOURIER_INLINE int sincos_lean_arrays(const double* x, double* s, double* c) {
+  typename Ops::V vs, vc;
+  const int done = sincos_lean<Ops>(Ops::load(x), &vs, &vc);
+  Ops::store(s, vs);
+  Ops::store(c, vc);
+  return done;
+}
+
+}  // namespace fourier_math
+
+#endif  // FOURIER_SINCOS_LEAN_H
