@@ -100,8 +100,7 @@ void run_analysis(benchmark::State& state, const Analysis& impl, Shape shape) {
       count * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.counters["differing_outputs"] = differ;
   if (impl.run == bench::run_fourier)
-    state.SetLabel(fourier_analysis::variant_name(
-        fourier_analysis::choose_variant(terms(shape))));
+    state.SetLabel(fourier_analysis::variant_name(fourier_analysis::choose_variant(terms(shape))));
 }
 
 // A row's CPU check (CPUID, XGETBV): what a call of the Windows DLLs pays
@@ -124,8 +123,8 @@ int main(int argc, char** argv) {
   const std::vector<Analysis> impls = bench::analyses();
   for (const Shape& shape : kShapes) {
     for (const Analysis& impl : impls) {
-      const std::string name = impl.group + "/" + impl.name + "/" + std::to_string(shape.n) +
-                               "/" + std::to_string(shape.limit);
+      const std::string name = impl.group + "/" + impl.name + "/" + std::to_string(shape.n) + "/" +
+                               std::to_string(shape.limit);
       benchmark::RegisterBenchmark(name.c_str(), run_analysis, impl, shape);
     }
   }

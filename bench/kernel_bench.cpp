@@ -206,8 +206,8 @@ int main(int argc, char** argv) {
       benchmark::RegisterBenchmark(("kernel/throughput/" + suffix).c_str(), run_throughput,
                                    k.throughput, order, k.ours);
       if (k.latency)
-        benchmark::RegisterBenchmark(("kernel/latency/" + suffix).c_str(), run_latency,
-                                     k.latency, order, k.ours);
+        benchmark::RegisterBenchmark(("kernel/latency/" + suffix).c_str(), run_latency, k.latency,
+                                     order, k.ours);
     }
   }
 #if defined(__x86_64__) || defined(__i386__)

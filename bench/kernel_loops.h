@@ -43,10 +43,9 @@ static FOURIER_INLINE void vector_sincos_lean(typename Ops::V x, typename Ops::V
 }
 
 // n a multiple of Ops::kLanes.
-template <class Ops, void (*kSinCos)(typename Ops::V, typename Ops::V*, typename Ops::V*) =
-                         vector_sincos<Ops>>
-static FOURIER_INLINE void vector_throughput(const double* x, std::size_t n, double* s,
-                                             double* c) {
+template <class Ops,
+          void (*kSinCos)(typename Ops::V, typename Ops::V*, typename Ops::V*) = vector_sincos<Ops>>
+static FOURIER_INLINE void vector_throughput(const double* x, std::size_t n, double* s, double* c) {
   for (std::size_t k = 0; k < n; k += Ops::kLanes) {
     typename Ops::V vs, vc;
     kSinCos(Ops::load(x + k), &vs, &vc);
@@ -56,8 +55,8 @@ static FOURIER_INLINE void vector_throughput(const double* x, std::size_t n, dou
 }
 
 // Returns the last chain value (lane sums), so that nothing is dead.
-template <class Ops, void (*kSinCos)(typename Ops::V, typename Ops::V*, typename Ops::V*) =
-                         vector_sincos<Ops>>
+template <class Ops,
+          void (*kSinCos)(typename Ops::V, typename Ops::V*, typename Ops::V*) = vector_sincos<Ops>>
 static FOURIER_INLINE double vector_latency(const double* x, std::size_t n) {
   using V = typename Ops::V;
   V carry = Ops::set(0.0);

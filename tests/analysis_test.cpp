@@ -35,7 +35,8 @@ void expect_matches_reference(const std::vector<double>& samples, std::int32_t l
                               const std::string& what) {
   const std::int32_t n = static_cast<std::int32_t>(samples.size());
   Outputs want(static_cast<std::size_t>(limit));
-  reference::fourier(samples.data(), want.sines.data(), want.cosines.data(), want.amplitudes.data(), n, limit);
+  reference::fourier(samples.data(), want.sines.data(), want.cosines.data(), want.amplitudes.data(),
+                     n, limit);
   for (const NamedVariant& v : variants()) {
     Outputs got(static_cast<std::size_t>(limit));
     const std::vector<double> before = samples;
@@ -90,7 +91,9 @@ TEST(Analysis, NonPositiveSampleCount) {
     double coefficient;  // expected bits of every sine and cosine
     double amplitude;
   };
-  const Case cases[] = {{0, kNaN, kNaN}, {-1, -0.0, 0.0}, {-7, -0.0, 0.0},
+  const Case cases[] = {{0, kNaN, kNaN},
+                        {-1, -0.0, 0.0},
+                        {-7, -0.0, 0.0},
                         {std::numeric_limits<std::int32_t>::min(), -0.0, 0.0}};
   for (const Case& c : cases) {
     for (const NamedVariant& v : variants()) {
@@ -125,8 +128,10 @@ TEST(Analysis, OutputsKnownExactly) {
       v.run(c.samples.data(), static_cast<std::int32_t>(c.samples.size()), 7, out.sines.data(),
             out.cosines.data(), out.amplitudes.data());
       for (int i = 1; i < 7; ++i) {
-        EXPECT_TRUE(reference::same(out.sines[i], c.sine)) << c.name << " " << v.name << " " << out.sines[i];
-        EXPECT_TRUE(reference::same(out.cosines[i], c.cosine)) << c.name << " " << v.name << " " << out.cosines[i];
+        EXPECT_TRUE(reference::same(out.sines[i], c.sine))
+            << c.name << " " << v.name << " " << out.sines[i];
+        EXPECT_TRUE(reference::same(out.cosines[i], c.cosine))
+            << c.name << " " << v.name << " " << out.cosines[i];
         EXPECT_TRUE(reference::same(out.amplitudes[i], c.amplitude)) << c.name << " " << v.name;
       }
     }
@@ -196,7 +201,9 @@ TEST(Analysis, WorkedExamples) {
   {
     const double samples[] = {1, 0, -1, 0};
     Outputs out(3);
-    EXPECT_EQ(fourier(samples, out.sines.data(), out.cosines.data(), out.amplitudes.data(), nullptr, 4, 3), 3);
+    EXPECT_EQ(fourier(samples, out.sines.data(), out.cosines.data(), out.amplitudes.data(), nullptr,
+                      4, 3),
+              3);
     EXPECT_NEAR(out.sines[1], -7.96326e-4, 0.000005e-4);
     EXPECT_NEAR(out.cosines[1], 0.999999366, 0.0000000005);
     EXPECT_NEAR(out.amplitudes[1], 0.999999683, 0.0000000005);
@@ -207,7 +214,9 @@ TEST(Analysis, WorkedExamples) {
   {
     const std::vector<double> samples(8, 3.0);
     Outputs out(2);
-    EXPECT_EQ(fourier(samples.data(), out.sines.data(), out.cosines.data(), out.amplitudes.data(), nullptr, 8, 2), 2);
+    EXPECT_EQ(fourier(samples.data(), out.sines.data(), out.cosines.data(), out.amplitudes.data(),
+                      nullptr, 8, 2),
+              2);
     EXPECT_NEAR(out.sines[1], 1.19908e-3, 0.000005e-3);
     EXPECT_NEAR(out.cosines[1], -2.88347e-3, 0.000005e-3);
     EXPECT_NEAR(out.amplitudes[1], 3.12285e-3, 0.000005e-3);
@@ -222,7 +231,8 @@ TEST(Analysis, RandomSignalsMatchReference) {
     const std::int32_t limit = static_cast<std::int32_t>(2 + g() % 40);
     const int scale = static_cast<int>(g() % 400) - 200;
     std::vector<double> samples(static_cast<std::size_t>(n));
-    for (double& s : samples) s = std::ldexp(std::uniform_real_distribution<double>(-1, 1)(g), scale);
+    for (double& s : samples)
+      s = std::ldexp(std::uniform_real_distribution<double>(-1, 1)(g), scale);
     expect_matches_reference(samples, limit, "round " + std::to_string(round));
   }
 }
@@ -234,8 +244,10 @@ TEST(Analysis, ImpulsesMatchReference) {
   for (int round = 0; round < 40; ++round) {
     const std::int32_t n = static_cast<std::int32_t>(1 + g() % 3000);
     std::vector<double> samples(static_cast<std::size_t>(n), 0.0);
-    samples[g() % static_cast<std::uint64_t>(n)] = std::ldexp(1.0 + static_cast<double>(g() % 1000), -5);
-    expect_matches_reference(samples, static_cast<std::int32_t>(2 + g() % 23), "impulse " + std::to_string(round));
+    samples[g() % static_cast<std::uint64_t>(n)] =
+        std::ldexp(1.0 + static_cast<double>(g() % 1000), -5);
+    expect_matches_reference(samples, static_cast<std::int32_t>(2 + g() % 23),
+                             "impulse " + std::to_string(round));
   }
 }
 
@@ -249,7 +261,8 @@ TEST(Analysis, SampleBlocksAndTheFirstTierSwitch) {
   struct Case {
     std::int32_t n_from, n_to, first, limit;
   };
-  const Case cases[] = {{1, 64, 1, 14}, {1, 40, 5206, 5230}, {127, 131, 1, 6}, {250, 258, 5216, 5220}};
+  const Case cases[] = {
+      {1, 64, 1, 14}, {1, 40, 5206, 5230}, {127, 131, 1, 6}, {250, 258, 5216, 5220}};
   std::mt19937_64 g(4);
   for (const Case& c : cases) {
     for (std::int32_t n = c.n_from; n <= c.n_to; ++n) {
@@ -257,7 +270,8 @@ TEST(Analysis, SampleBlocksAndTheFirstTierSwitch) {
       for (double& x : samples) x = std::uniform_real_distribution<double>(-4, 4)(g);
       Outputs want(static_cast<std::size_t>(c.limit));
       for (std::int32_t i = c.first; i < c.limit; ++i)
-        reference::harmonic(samples.data(), n, i, &want.sines[i], &want.cosines[i], &want.amplitudes[i]);
+        reference::harmonic(samples.data(), n, i, &want.sines[i], &want.cosines[i],
+                            &want.amplitudes[i]);
       for (const NamedVariant& v : variants()) {
         Outputs got(static_cast<std::size_t>(c.limit));
         v.entry(samples.data(), n, c.first, c.limit, got.sines.data(), got.cosines.data(),
@@ -288,14 +302,16 @@ TEST(Analysis, FallBacksInsideBlocks) {
   };
   std::vector<Found> kinds[2];  // settled by sincos_fast, by the accurate path only
   const std::size_t wanted[2] = {4, 1};
-  for (std::int32_t n = 2; n <= 3000 && (kinds[0].size() < wanted[0] || kinds[1].size() < wanted[1]); ++n) {
+  for (std::int32_t n = 2;
+       n <= 3000 && (kinds[0].size() < wanted[0] || kinds[1].size() < wanted[1]); ++n) {
     for (std::int32_t i = 1; i <= 40; ++i) {
       const double w = static_cast<double>(i) * 6.28;
       for (std::int32_t j = 1; j < n; ++j) {
         const double x = (static_cast<double>(j) * w) / static_cast<double>(n);
         double s, c;
         if (fourier_math::sincos_lean<fourier_math::ScalarOps>(x, &s, &c)) continue;
-        if (reference::same(s, reference::sin(x)) && reference::same(c, reference::cos(x))) continue;
+        if (reference::same(s, reference::sin(x)) && reference::same(c, reference::cos(x)))
+          continue;
         const int kind = fourier_math::sincos_fast<fourier_math::ScalarOps>(x, &s, &c) ? 0 : 1;
         if (kinds[kind].size() < wanted[kind]) kinds[kind].push_back({n, i, j});
         break;
@@ -346,15 +362,15 @@ TEST(Range, SplitsGiveTheBitsOfTheWholeRun) {
     ASSERT_EQ(fourier(samples.data(), whole.sines.data(), whole.cosines.data(),
                       whole.amplitudes.data(), nullptr, shape.n, shape.limit),
               shape.limit);
-    const std::string what = "n " + std::to_string(shape.n) + ", limit " +
-                             std::to_string(shape.limit);
+    const std::string what =
+        "n " + std::to_string(shape.n) + ", limit " + std::to_string(shape.limit);
     // Slots [first, limit) of got hold whole's bits, every other slot the canary.
     auto expect_range = [&](const Outputs& got, std::int32_t first, std::int32_t limit,
                             const std::string& where) {
       int shown = 0;
       for (std::size_t i = 0; i < got.sines.size(); ++i) {
-        const bool written = static_cast<std::int32_t>(i) >= first &&
-                             static_cast<std::int32_t>(i) < limit;
+        const bool written =
+            static_cast<std::int32_t>(i) >= first && static_cast<std::int32_t>(i) < limit;
         for (int k = 0; k < 3; ++k) {
           const double want = written ? whole.array(k)[i] : kCanary;
           if (!reference::same(got.array(k)[i], want) && shown++ < 3)
@@ -372,8 +388,8 @@ TEST(Range, SplitsGiveTheBitsOfTheWholeRun) {
           v.entry(samples.data(), shape.n, shape.first_checked, split, got.sines.data(),
                   got.cosines.data(), got.amplitudes.data());
         if (split < shape.limit)
-          v.entry(samples.data(), shape.n, split, shape.limit, got.sines.data(),
-                  got.cosines.data(), got.amplitudes.data());
+          v.entry(samples.data(), shape.n, split, shape.limit, got.sines.data(), got.cosines.data(),
+                  got.amplitudes.data());
         expect_range(got, shape.first_checked, shape.limit, where);
         // Harmonic `split` alone.
         if (split < shape.limit) {
@@ -398,10 +414,10 @@ TEST(Range, ResultAndSlotsForEveryArgument) {
     std::int32_t from, to;  // the slots written: [from, to)
   };
   const Case cases[] = {
-      {1, 9, 9, 1, 9},       {0, 9, 9, 1, 9},    {-5, 9, 9, 1, 9},   {kMin, 9, 9, 1, 9},
-      {4, 9, 9, 4, 9},       {8, 9, 9, 8, 9},    {1, 2, 2, 1, 2},    {9, 9, 9, 9, 9},
-      {12, 9, 12, 12, 12},   {kMax, 9, kMax, 0, 0}, {1, 1, 1, 1, 1}, {0, 1, 1, 1, 1},
-      {1, 0, 1, 1, 1},       {-3, -7, 1, 1, 1},  {5, kMin, 5, 5, 5}, {kMin, kMin, 1, 1, 1},
+      {1, 9, 9, 1, 9},     {0, 9, 9, 1, 9},       {-5, 9, 9, 1, 9},   {kMin, 9, 9, 1, 9},
+      {4, 9, 9, 4, 9},     {8, 9, 9, 8, 9},       {1, 2, 2, 1, 2},    {9, 9, 9, 9, 9},
+      {12, 9, 12, 12, 12}, {kMax, 9, kMax, 0, 0}, {1, 1, 1, 1, 1},    {0, 1, 1, 1, 1},
+      {1, 0, 1, 1, 1},     {-3, -7, 1, 1, 1},     {5, kMin, 5, 5, 5}, {kMin, kMin, 1, 1, 1},
   };
   const std::vector<double> samples = {0.5, -1.25, 3.0, 0.0, 2.0};
   Outputs whole(9);
@@ -414,8 +430,8 @@ TEST(Range, ResultAndSlotsForEveryArgument) {
               c.result)
         << "first " << c.first << ", limit " << c.limit;
     for (std::size_t i = 0; i < got.sines.size(); ++i) {
-      const bool written = static_cast<std::int32_t>(i) >= c.from &&
-                           static_cast<std::int32_t>(i) < c.to;
+      const bool written =
+          static_cast<std::int32_t>(i) >= c.from && static_cast<std::int32_t>(i) < c.to;
       for (int k = 0; k < 3; ++k)
         EXPECT_TRUE(reference::same(got.array(k)[i], written ? whole.array(k)[i] : kCanary))
             << "first " << c.first << ", limit " << c.limit << ", slot " << i;
@@ -455,7 +471,10 @@ TEST(Analysis, ThreadsAgreeWithSerialRun) {
   };
   for (int t = 0; t < kThreads; ++t) run(serial, t);
   std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t) threads.emplace_back([&, t] { for (int k = 0; k < 3; ++k) run(parallel, t); });
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      for (int k = 0; k < 3; ++k) run(parallel, t);
+    });
   for (auto& th : threads) th.join();
   for (int t = 0; t < kThreads; ++t) {
     EXPECT_EQ(serial[t].sines, parallel[t].sines);

@@ -114,9 +114,8 @@ TEST(ExtremeSizes, MillionsOfHarmonicsOfTwoSamples) {
 // block, two SSE2 blocks.
 TEST(ExtremeSizes, MillionsOfSamplesOfFewHarmonics) {
   constexpr std::int32_t n = kManySamples;
-  sparse::Signal signal = {{0, 1.5},         {1, -0.25},        {2, 3.0},
-                           {n / 3, 0.125},   {n / 2, -2.0},     {n - 2, 0x1p-30},
-                           {n - 1, -7.0}};
+  sparse::Signal signal = {{0, 1.5},      {1, -0.25},       {2, 3.0},     {n / 3, 0.125},
+                           {n / 2, -2.0}, {n - 2, 0x1p-30}, {n - 1, -7.0}};
   std::mt19937_64 g(5);
   for (int k = 0; k < 8; ++k)
     signal[static_cast<std::int32_t>(g() % n)] = std::ldexp(1.0 + (g() % 100), -3);
@@ -165,12 +164,12 @@ TEST(ExtremeSizes, HarmonicNumbersJustBelowInt32Max) {
             for (double* p = region->begin(); p != region->end(); ++p) *p = kCanary;
           v.entry(samples.data(), n, first, limit, s.begin() - first, c.begin() - first,
                   a.begin() - first);
-          const std::string what = v.name + ", limit " + std::to_string(limit) +
-                                   ", first " + std::to_string(first) + ", n " +
-                                   std::to_string(n);
+          const std::string what = v.name + ", limit " + std::to_string(limit) + ", first " +
+                                   std::to_string(first) + ", n " + std::to_string(n);
           for (std::size_t k = 0; k < s.size(); ++k) {
             const bool written = k < static_cast<std::size_t>(count);
-            const sparse::Harmonic h = written ? want[k] : sparse::Harmonic{kCanary, kCanary, kCanary};
+            const sparse::Harmonic h =
+                written ? want[k] : sparse::Harmonic{kCanary, kCanary, kCanary};
             EXPECT_TRUE(reference::same(s.begin()[k], h.sine) &&
                         reference::same(c.begin()[k], h.cosine) &&
                         reference::same(a.begin()[k], h.amplitude))
@@ -193,7 +192,8 @@ TEST(ExtremeSizes, HarmonicNumbersJustBelowInt32Max) {
 std::vector<double> top_angles() {
   std::vector<double> xs;
   for (std::int64_t i = kMax - 20000; i <= kMax; ++i) xs.push_back(static_cast<double>(i) * 6.28);
-  for (const std::int32_t n : {kMax, kMax - 1, (1 << 30) + 1, 1000000007, 1 << 24, 1000003, 7, 3, 2}) {
+  for (const std::int32_t n :
+       {kMax, kMax - 1, (1 << 30) + 1, 1000000007, 1 << 24, 1000003, 7, 3, 2}) {
     for (std::int64_t i = kMax - 300; i <= kMax; ++i) {
       const double w = static_cast<double>(i) * 6.28;
       xs.push_back((static_cast<double>(n - 1) * w) / static_cast<double>(n));
@@ -204,7 +204,8 @@ std::vector<double> top_angles() {
     const std::int32_t n = static_cast<std::int32_t>(2 + g() % (kMax - 1));
     const std::int32_t j = static_cast<std::int32_t>(g() % static_cast<std::uint64_t>(n));
     const std::int32_t i = kMax - 1 - static_cast<std::int32_t>(g() % (1 << 20));
-    xs.push_back((static_cast<double>(j) * (static_cast<double>(i) * 6.28)) / static_cast<double>(n));
+    xs.push_back((static_cast<double>(j) * (static_cast<double>(i) * 6.28)) /
+                 static_cast<double>(n));
   }
   double x = static_cast<double>(kMax - 1) * 6.28;
   for (int k = 0; k < 64; ++k) x = std::nextafter(x, 0.0);
@@ -231,7 +232,8 @@ TEST(ExtremeSizes, KernelAtTopOfAngleRange) {
     const int done = fourier_math::sincos_fast<fourier_math::ScalarOps>(x, &fs, &fc);
     if (!done) ++accurate;
     const int fused_done = fourier_math::sincos_fast<scalar_fma::Ops>(x, &ffs, &ffc);
-    if (fused_done && (!reference::same_value(ffs, want_s) || !reference::same_value(ffc, want_c))) ++wrong;
+    if (fused_done && (!reference::same_value(ffs, want_s) || !reference::same_value(ffc, want_c)))
+      ++wrong;
     // x in lane k % lanes, the neighbouring inputs in the others.
     const double other = xs[(k + 1) % xs.size()];
     for (const fourier_analysis::VariantRow* row : under_test::rows_here()) {
@@ -243,8 +245,8 @@ TEST(ExtremeSizes, KernelAtTopOfAngleRange) {
       const bool lane_done = (mask >> lane) & 1;
       const int twin_done = row->fused ? fused_done : done;
       const double twin_s = row->fused ? ffs : fs, twin_c = row->fused ? ffc : fc;
-      const bool same = reference::same_value(s[lane], twin_s) &&
-                        reference::same_value(c[lane], twin_c);
+      const bool same =
+          reference::same_value(s[lane], twin_s) && reference::same_value(c[lane], twin_c);
       if (lane_done != (twin_done != 0) || (twin_done && !same)) ++lanes_differ;
     }
   }

@@ -22,7 +22,7 @@ struct Rounded {
 
 struct Probe {
   struct Record {
-    std::uint64_t kbits;  // bits of |x|/u + 1.5 2^52: k in the low bits
+    std::uint64_t kbits;   // bits of |x|/u + 1.5 2^52: k in the low bits
     Rounded sin_a, cos_a;  // sin and cos of the angle m u + r
   };
   static inline thread_local Record last;
@@ -59,7 +59,8 @@ inline bool trace_fast_path(double x, Trace* out) {
   out->c = c_table[q];
   if (x < 0) out->s = neg(out->s);
   // When both are final, hi + lo rounds to the returned value.
-  if (out->ok && (out->s.hi + out->s.lo != out->sin || out->c.hi + out->c.lo != out->cos)) return false;
+  if (out->ok && (out->s.hi + out->s.lo != out->sin || out->c.hi + out->c.lo != out->cos))
+    return false;
   return true;
 }
 

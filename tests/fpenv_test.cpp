@@ -77,8 +77,8 @@ TEST(FloatingPointEnvironment, CallRaisesTheFlagsOfItsArithmetic) {
 
 constexpr unsigned kMxcsrFlags = 0x3F;  // sticky exception flags, set by any arithmetic
 constexpr unsigned kMxcsrInexact = 0x20;
-constexpr unsigned kDaz = 1u << 6;      // denormals are zero (inputs)
-constexpr unsigned kFtz = 1u << 15;     // flush to zero (results)
+constexpr unsigned kDaz = 1u << 6;   // denormals are zero (inputs)
+constexpr unsigned kFtz = 1u << 15;  // flush to zero (results)
 
 std::uint16_t x87_control() {
   std::uint16_t cw;
@@ -96,7 +96,9 @@ struct Signal {
 
 std::vector<Signal> signals() {
   std::mt19937_64 g(17);
-  auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(g); };
+  auto uniform = [&](double lo, double hi) {
+    return std::uniform_real_distribution<double>(lo, hi)(g);
+  };
   std::vector<Signal> out;
   {
     Signal s{"random", std::vector<double>(1000), 64};
@@ -123,7 +125,6 @@ std::vector<Signal> signals() {
   out.push_back({"one sample", {-2.5}, 5});
   return out;
 }
-
 
 Outputs run(const NamedVariant& v, const Signal& s) {
   Outputs out(s.limit);
@@ -187,7 +188,8 @@ TEST(FloatingPointEnvironment, CallChangesNoControlBits) {
           after = _mm_getcsr();
           cw_after = x87_control();
         }
-        EXPECT_EQ(before & ~kMxcsrFlags, after & ~kMxcsrFlags) << m.name << ", " << v.name << ", " << s.name;
+        EXPECT_EQ(before & ~kMxcsrFlags, after & ~kMxcsrFlags)
+            << m.name << ", " << v.name << ", " << s.name;
         EXPECT_EQ(cw_before, cw_after) << m.name << ", " << v.name << ", " << s.name;
       }
     }
@@ -342,7 +344,8 @@ TEST(FloatingPointEnvironment, OtherModesMeasured) {
           const double n3[] = {nearest.sines[i], nearest.cosines[i], nearest.amplitudes[i]};
           for (int k = 0; k < 3; ++k) {
             if (!written) {
-              EXPECT_EQ(reference::bits(g3[k]), reference::bits(kCanary)) << m.name << ", " << s.name;
+              EXPECT_EQ(reference::bits(g3[k]), reference::bits(kCanary))
+                  << m.name << ", " << s.name;
               continue;
             }
             if (&o != &got.back()) continue;  // counted once, from the scalar run
@@ -357,8 +360,8 @@ TEST(FloatingPointEnvironment, OtherModesMeasured) {
           }
         }
       }
-      std::printf("%-19s %-11s %7ld %7ld %10.3g %10.3g %7ld %9s\n", m.name, s.name.c_str(),
-                  outputs, differ, max_ulps, scale > 0 ? max_diff / scale : max_diff, new_nan,
+      std::printf("%-19s %-11s %7ld %7ld %10.3g %10.3g %7ld %9s\n", m.name, s.name.c_str(), outputs,
+                  differ, max_ulps, scale > 0 ? max_diff / scale : max_diff, new_nan,
                   disagree == 0 ? "agree" : "DISAGREE");
       if (m.rounding == FE_TONEAREST && m.mxcsr_bits == 0) EXPECT_EQ(differ, 0);
     }
@@ -392,7 +395,8 @@ TEST(FloatingPointEnvironment, KernelUnderOtherModesMeasured) {
     long differ = 0;
     double max_ulps = 0;
     for (std::size_t k = 0; k < xs.size(); ++k) {
-      for (const auto& [a, b] : {std::pair{got[k].sin, want_s[k]}, std::pair{got[k].cos, want_c[k]}}) {
+      for (const auto& [a, b] :
+           {std::pair{got[k].sin, want_s[k]}, std::pair{got[k].cos, want_c[k]}}) {
         if (reference::same(a, b)) continue;
         ++differ;
         max_ulps = std::fmax(max_ulps, ulps(a, b));

@@ -81,9 +81,7 @@ struct FencedSamples {
 // analysis tests hold it to the reference).
 struct Expected {
   Expected(const double* samples, std::int32_t n, std::int32_t limit)
-      : sines(static_cast<std::size_t>(limit), kCanary),
-        cosines(sines),
-        amplitudes(sines) {
+      : sines(static_cast<std::size_t>(limit), kCanary), cosines(sines), amplitudes(sines) {
     under_test::scalar().run(samples, n, limit, sines.data(), cosines.data(), amplitudes.data());
   }
   std::vector<double> sines, cosines, amplitudes;
@@ -94,8 +92,8 @@ void run_fenced(const NamedVariant& v, const double* samples, std::int32_t n, st
                 std::int32_t limit, Fit out_fit, const Expected& want, const std::string& what) {
   FencedOutput s(first, limit, out_fit), c(first, limit, out_fit), a(first, limit, out_fit);
   v.entry(samples, n, first, limit, s.array, c.array, a.array);
-  const std::string where = what + ", " + v.name + ", first " + std::to_string(first) +
-                            ", outputs " + name(out_fit);
+  const std::string where =
+      what + ", " + v.name + ", first " + std::to_string(first) + ", outputs " + name(out_fit);
   s.expect(want.sines, first, limit, where + ", sines");
   c.expect(want.cosines, first, limit, where + ", cosines");
   a.expect(want.amplitudes, first, limit, where + ", amplitudes");
@@ -177,14 +175,24 @@ TEST(GuardPages, EmptyRangeTouchesNothing) {
   struct Case {
     std::int32_t first, limit;
   };
-  const Case cases[] = {{1, 1},    {0, 1},   {1, 0},       {kMin, kMin}, {-3, -7},
-                        {5, 5},    {6, 5},   {kMax, 2},    {kMax, kMax}, {5, kMin},
-                        {511, 30}, {1, kMin}, {kMax - 1, kMax - 1}};
+  const Case cases[] = {{1, 1},
+                        {0, 1},
+                        {1, 0},
+                        {kMin, kMin},
+                        {-3, -7},
+                        {5, 5},
+                        {6, 5},
+                        {kMax, 2},
+                        {kMax, kMax},
+                        {5, kMin},
+                        {511, 30},
+                        {1, kMin},
+                        {kMax - 1, kMax - 1}};
   for (const Case& c : cases) {
     for (const std::int32_t n : {5, 1, 0, -3, kMax, kMin}) {
       EXPECT_EQ(fourier_range(samples.begin() - kIndices, sines.begin() - kIndices,
-                              cosines.begin() - kIndices, amplitudes.begin() - kIndices, n,
-                              c.first, c.limit),
+                              cosines.begin() - kIndices, amplitudes.begin() - kIndices, n, c.first,
+                              c.limit),
                 std::max(std::max(c.first, 1), c.limit))
           << "n " << n << ", first " << c.first << ", limit " << c.limit;
     }

@@ -62,7 +62,9 @@ unsigned thread_count() {
   return static_cast<unsigned>(std::max<std::int64_t>(1, n));
 }
 
-std::uint64_t seed() { return static_cast<std::uint64_t>(env_count("FOURIER_SOAK_SEED", 20261222)); }
+std::uint64_t seed() {
+  return static_cast<std::uint64_t>(env_count("FOURIER_SOAK_SEED", 20261222));
+}
 
 // The generator of chunk c of distribution d.
 std::mt19937_64 chunk_generator(int d, std::int64_t c) {
@@ -120,7 +122,8 @@ bool check_first_tier(double x, double want_s, double want_c, Tally* tally, doub
 TEST(Soak, KernelMatchesMpfr) {
   const std::int64_t count = env_count("FOURIER_SOAK_INPUTS", 1000000000);
   const unsigned threads = thread_count();
-  const std::int64_t chunks = (count + kChunk * kDistributionCount - 1) / (kChunk * kDistributionCount);
+  const std::int64_t chunks =
+      (count + kChunk * kDistributionCount - 1) / (kChunk * kDistributionCount);
 
   // Per thread and distribution; the first inputs of each distribution that
   // the fast path declined are kept to time the accurate path on.
@@ -171,7 +174,8 @@ TEST(Soak, KernelMatchesMpfr) {
       }
     }
   });
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   Tally all;
   std::printf("%-20s %13s %10s %9s %10s %9s %10s %13s %9s %9s\n", "distribution", "inputs",
@@ -193,10 +197,11 @@ TEST(Soak, KernelMatchesMpfr) {
     all += sum;
   }
   print("all", all);
-  std::printf("first tier: inputs with 0 < |x| < 2^15, also run through the first tier; open: "
-              "the share it leaves to the other tiers\n");
-  std::printf("%.1f s on %u threads: %.3g inputs per second (each checked against MPFR)\n", seconds, threads,
-              static_cast<double>(all.inputs) / seconds);
+  std::printf(
+      "first tier: inputs with 0 < |x| < 2^15, also run through the first tier; open: "
+      "the share it leaves to the other tiers\n");
+  std::printf("%.1f s on %u threads: %.3g inputs per second (each checked against MPFR)\n", seconds,
+              threads, static_cast<double>(all.inputs) / seconds);
 
   // The accurate path alone, one thread, on declined inputs of each distribution.
   for (int d = 0; d < kDistributionCount; ++d) {
@@ -220,7 +225,8 @@ TEST(Soak, KernelMatchesMpfr) {
       spent = std::chrono::steady_clock::now() - t0;
     } while (spent.count() < 0.5);
     std::printf("accurate path on %zu declined inputs of %s: %.0f ns per call\n", xs.size(),
-                kDistributions[d].name, 1e9 * spent.count() / (static_cast<double>(xs.size()) * rounds));
+                kDistributions[d].name,
+                1e9 * spent.count() / (static_cast<double>(xs.size()) * rounds));
   }
   EXPECT_EQ(all.mismatches, 0);
   EXPECT_GE(all.inputs, count);
@@ -228,11 +234,11 @@ TEST(Soak, KernelMatchesMpfr) {
 
 // The worst error of each distribution and the input that shows it.
 struct Worst {
-  double relative = 0;   // |hi + lo - f(x)| / |f(x)|
+  double relative = 0;  // |hi + lo - f(x)| / |f(x)|
   double x_relative = 0;
-  double claim = 0;      // |error| / (kCombineRelativeError |f(x)| + [k != 0] kReductionError)
+  double claim = 0;  // |error| / (kCombineRelativeError |f(x)| + [k != 0] kReductionError)
   double x_claim = 0;
-  double bound = 0;      // |error| / the bound the rounding test used
+  double bound = 0;  // |error| / the bound the rounding test used
   double x_bound = 0;
   std::int64_t inputs = 0;
   std::int64_t untraceable = 0;
@@ -263,8 +269,8 @@ struct Exact {
     const double error = mpfr_get_d(e, MPFR_RNDU);
     const double value = std::fabs(mpfr_get_d(f, MPFR_RNDN));
     const double relative = error / value;
-    const double claim = error / (bounds::kCombineRelativeError * value +
-                                  (reduced ? bounds::kReductionError : 0.0));
+    const double claim =
+        error / (bounds::kCombineRelativeError * value + (reduced ? bounds::kReductionError : 0.0));
     const double bound = error / r.err;
     if (relative > w->relative) w->relative = relative, w->x_relative = x_in;
     if (claim > w->claim) w->claim = claim, w->x_claim = x_in;
@@ -309,23 +315,26 @@ void expect_fast_path_within_bound(const char* arithmetic) {
 
   Worst all;
   std::printf("%s%s arithmetic:\n", kFirstTier ? "first tier, " : "", arithmetic);
-  std::printf("%-20s %10s %9s %-24s %8s %-24s %8s %-24s\n", "distribution", "inputs", "rel. err", "at x",
-              "/claim", "at x", "/bound", "at x");
+  std::printf("%-20s %10s %9s %-24s %8s %-24s %8s %-24s\n", "distribution", "inputs", "rel. err",
+              "at x", "/claim", "at x", "/bound", "at x");
   for (int d = 0; d < kDistributionCount; ++d) {
     Worst w;
     for (unsigned t = 0; t < threads; ++t) w.merge(worst[t * kDistributionCount + d]);
-    std::printf("%-20s %10" PRId64 " 2^%-6.2f %-24a %8.4f %-24a %8.4f %-24a\n", kDistributions[d].name, w.inputs,
-                std::log2(w.relative), w.x_relative, w.claim, w.x_claim, w.bound, w.x_bound);
+    std::printf("%-20s %10" PRId64 " 2^%-6.2f %-24a %8.4f %-24a %8.4f %-24a\n",
+                kDistributions[d].name, w.inputs, std::log2(w.relative), w.x_relative, w.claim,
+                w.x_claim, w.bound, w.x_bound);
     all.merge(w);
   }
-  std::printf("rel. err: |hi + lo - f(x)| / |f(x)|; /claim: error over the documented worst case,\n"
-              "2^%.2f |f(x)| + 2^%.0f (k != 0) (sincos_bounds.h); /bound: error over the bound the\n"
-              "rounding test used\n",
-              std::log2(bounds::kCombineRelativeError), std::log2(bounds::kReductionError));
+  std::printf(
+      "rel. err: |hi + lo - f(x)| / |f(x)|; /claim: error over the documented worst case,\n"
+      "2^%.2f |f(x)| + 2^%.0f (k != 0) (sincos_bounds.h); /bound: error over the bound the\n"
+      "rounding test used\n",
+      std::log2(bounds::kCombineRelativeError), std::log2(bounds::kReductionError));
   EXPECT_EQ(all.untraceable, 0) << arithmetic
-                                 << ": the probe's record does not match the returned values";
+                                << ": the probe's record does not match the returned values";
   EXPECT_LT(all.bound, kFirstTier ? 0.5 : 1.0)
-      << arithmetic << ": the " << (kFirstTier ? "first tier's error exceeds half" : "fast path's error exceeds")
+      << arithmetic << ": the "
+      << (kFirstTier ? "first tier's error exceeds half" : "fast path's error exceeds")
       << " its rounding test's bound, at x = " << reference::hex(all.x_bound);
 }
 

@@ -21,9 +21,9 @@
 
 namespace {
 
+using distributions::uniform;
 using fourier_math::ScalarOps;
 using fourier_math::SinCos;
-using distributions::uniform;
 
 using fixtures::Tally;
 
@@ -35,9 +35,9 @@ void check_fused_fast_path(double v, double want_s, double want_c, Tally* tally)
     ++tally->accurate_fused;
   } else if ((!reference::same_value(fs, want_s) || !reference::same_value(fc, want_c)) &&
              ++tally->mismatches <= 10) {
-    ADD_FAILURE() << "fused fast path, x = " << reference::hex(v) << ": sin "
-                  << reference::hex(fs) << " want " << reference::hex(want_s) << ", cos "
-                  << reference::hex(fc) << " want " << reference::hex(want_c);
+    ADD_FAILURE() << "fused fast path, x = " << reference::hex(v) << ": sin " << reference::hex(fs)
+                  << " want " << reference::hex(want_s) << ", cos " << reference::hex(fc)
+                  << " want " << reference::hex(want_c);
   }
 }
 
@@ -53,8 +53,8 @@ void check(double x, Tally* tally) {
     if (!reference::same_value(got.sin, want_s) || !reference::same_value(got.cos, want_c)) {
       if (++tally->mismatches <= 10) {
         ADD_FAILURE() << "x = " << reference::hex(v) << ": sin " << reference::hex(got.sin)
-                      << " want " << reference::hex(want_s) << ", cos "
-                      << reference::hex(got.cos) << " want " << reference::hex(want_c);
+                      << " want " << reference::hex(want_s) << ", cos " << reference::hex(got.cos)
+                      << " want " << reference::hex(want_c);
       }
     }
     check_fused_fast_path(v, want_s, want_c, tally);
@@ -93,7 +93,8 @@ TEST(Kernel, NearMultiplesOfHalfPi) {
   }
   Tally t;
   for (const double k : ks) {
-    for (const double x : {reference::multiple_of_pi(k, 2), reference::multiple_of_pi(k + 0.5, 1024)}) {
+    for (const double x :
+         {reference::multiple_of_pi(k, 2), reference::multiple_of_pi(k + 0.5, 1024)}) {
       if (!(x < 0x1p36)) continue;
       double v = x;
       for (int step = 0; step < 3; ++step) v = std::nextafter(v, 0.0);
@@ -106,7 +107,8 @@ TEST(Kernel, NearMultiplesOfHalfPi) {
 // Published hard-to-round inputs: every one must round right, and the
 // accurate path must settle each of them on its own error bound.
 void check_hard_cases(const char* file, bool cosine) {
-  const std::vector<double> xs = reference::read_doubles(std::string(FOURIER_TEST_DATA) + "/" + file);
+  const std::vector<double> xs =
+      reference::read_doubles(std::string(FOURIER_TEST_DATA) + "/" + file);
   ASSERT_GT(xs.size(), 1000u);
   Tally t;
   long undecided = 0, wrong_accurate = 0;
@@ -156,10 +158,10 @@ TEST(Kernel, SpecialValues) {
   EXPECT_EQ(reference::bits(zero.sin), reference::bits(0.0));
 
   Tally t;
-  for (const double x : {0x1p-1074, 0x1p-1022, 0x1.fffffffffffffp-27, 0x1p-27, 0x1.6a09e667f3bcdp-27,
-                         0x1p-26, 0x1.0000000000001p-26, 0x1p35, 0x1.fffffffffffffp34,
-                         0x1.0000000000001p35, 1e16, 1e22, 0x1p1023,
-                         std::numeric_limits<double>::max(), 6.28, 3.14, M_PI, M_PI_2}) {
+  for (const double x :
+       {0x1p-1074, 0x1p-1022, 0x1.fffffffffffffp-27, 0x1p-27, 0x1.6a09e667f3bcdp-27, 0x1p-26,
+        0x1.0000000000001p-26, 0x1p35, 0x1.fffffffffffffp34, 0x1.0000000000001p35, 1e16, 1e22,
+        0x1p1023, std::numeric_limits<double>::max(), 6.28, 3.14, M_PI, M_PI_2}) {
     check(x, &t);
   }
   report("special values", t);
@@ -206,10 +208,10 @@ void check_lean_in(double x, double want_s, double want_c, int arithmetic, Exact
   ++t->settled[arithmetic];
   if ((!reference::same(trace.sin, want_s) || !reference::same(trace.cos, want_c)) &&
       ++t->mismatches <= 10) {
-    ADD_FAILURE() << "first tier (" << (arithmetic ? "fused" : "plain") << "), x = "
-                  << reference::hex(x) << ": sin " << reference::hex(trace.sin) << " want "
-                  << reference::hex(want_s) << ", cos " << reference::hex(trace.cos) << " want "
-                  << reference::hex(want_c);
+    ADD_FAILURE() << "first tier (" << (arithmetic ? "fused" : "plain")
+                  << "), x = " << reference::hex(x) << ": sin " << reference::hex(trace.sin)
+                  << " want " << reference::hex(want_s) << ", cos " << reference::hex(trace.cos)
+                  << " want " << reference::hex(want_c);
   }
 }
 
@@ -247,8 +249,8 @@ TEST(LeanTier, RandomInputs) {
 
 TEST(LeanTier, HardCases) {
   Exact200 exact;
-  for (const char* file : {"hard_sin.txt", "hard_cos.txt", "hard_analysis_sin.txt",
-                           "hard_analysis_cos.txt"}) {
+  for (const char* file :
+       {"hard_sin.txt", "hard_cos.txt", "hard_analysis_sin.txt", "hard_analysis_cos.txt"}) {
     LeanTally t;
     for (const double x : reference::read_doubles(std::string(FOURIER_TEST_DATA) + "/" + file))
       check_lean(std::fabs(x), &exact, &t);

@@ -44,7 +44,8 @@ TEST(Soak, Int32MaxSamples) {
   double* samples = region.begin();
   sparse::Signal signal = {{0, 1.5}, {1, -0.75}, {n / 2, 2.0}, {n - 2, -3.0}, {n - 1, 0.5}};
   std::mt19937_64 g(31);
-  for (int k = 0; k < 6; ++k) signal[static_cast<std::int32_t>(g() % n)] = std::ldexp(1.0 + (g() % 64), -4);
+  for (int k = 0; k < 6; ++k)
+    signal[static_cast<std::int32_t>(g() % n)] = std::ldexp(1.0 + (g() % 64), -4);
   for (const auto& [j, value] : signal) samples[j] = value;
   region.make_read_only();
 
@@ -81,7 +82,8 @@ TEST(Soak, Int32MaxSamples) {
     for (std::int32_t i = 1; i < job.limit; ++i) {
       const sparse::Harmonic h = sparse::harmonic(signal, n, i);
       const std::size_t k = static_cast<std::size_t>(i);
-      EXPECT_TRUE(reference::same(job.sines[k], h.sine) && reference::same(job.cosines[k], h.cosine) &&
+      EXPECT_TRUE(reference::same(job.sines[k], h.sine) &&
+                  reference::same(job.cosines[k], h.cosine) &&
                   reference::same(job.amplitudes[k], h.amplitude))
           << job.variant.name << ", harmonic " << i << ": " << reference::hex(job.sines[k])
           << " want " << reference::hex(h.sine);

@@ -27,7 +27,8 @@
 //
 // Build: cmake -DFOURIER_BUILD_TOOLS=ON, target search_hard_angles; or, from
 // the source root,
-//   g++ -std=c++17 -O2 -ffp-contract=off -fno-math-errno -mavx2 -mfma -pthread -Isrc tools/search_hard_angles.cpp -lmpfr -lgmp -o search_hard_angles
+//   g++ -std=c++17 -O2 -ffp-contract=off -fno-math-errno -mavx2 -mfma -pthread -Isrc
+//   tools/search_hard_angles.cpp -lmpfr -lgmp -o search_hard_angles
 // Run:   search_hard_angles [--seed S] [--scale F] [--threads T] [--keep K] [--out DIR]
 #include <mpfr.h>
 
@@ -108,9 +109,9 @@ bool operator<(const Triple& a, const Triple& b) {
 }
 
 struct Hard {
-  double d;         // distance from the nearest midpoint, in ulps
-  uint64_t xbits;   // the input
-  mutable Triple t; // the smallest (N, i, j) seen that forms it
+  double d;          // distance from the nearest midpoint, in ulps
+  uint64_t xbits;    // the input
+  mutable Triple t;  // the smallest (N, i, j) seen that forms it
   bool operator<(const Hard& o) const { return d != o.d ? d < o.d : xbits < o.xbits; }
 };
 
@@ -132,7 +133,7 @@ struct Hardest {
 // d for sin x or cos x, measured on a 200-bit value y (nonzero).
 double midpoint_distance(mpfr_t y, mpfr_t scratch) {
   mpfr_abs(scratch, y, MPFR_RNDN);
-  const mpfr_exp_t e = mpfr_get_exp(scratch);  // |y| = m 2^e, 1/2 <= m < 1
+  const mpfr_exp_t e = mpfr_get_exp(scratch);         // |y| = m 2^e, 1/2 <= m < 1
   mpfr_mul_2si(scratch, scratch, 53 - e, MPFR_RNDN);  // in [2^52, 2^53): units of ulp
   mpfr_frac(scratch, scratch, MPFR_RNDN);
   mpfr_sub_d(scratch, scratch, 0.5, MPFR_RNDN);
@@ -220,20 +221,24 @@ void sweep_j(int64_t i, int64_t n, int64_t j0, int64_t step, Sink& sink) {
 
 std::vector<Shape> make_shapes(double scale) {
   std::vector<Shape> shapes;
-  const auto scaled = [scale](double chunks) { return std::max<int64_t>(1, std::llround(chunks * scale)); };
+  const auto scaled = [scale](double chunks) {
+    return std::max<int64_t>(1, std::llround(chunks * scale));
+  };
   constexpr int64_t kDraws = int64_t{1} << 20;  // draws per random chunk
 
   // Exhaustive: every N <= 4096, every i <= 1024, every j.
-  shapes.push_back({"all N <= 4096, i <= 1024, all j", 4096, [](int64_t chunk, uint64_t, Sink& sink) {
-                      const int64_t n = chunk + 1;
-                      for (int64_t i = 1; i <= 1024; ++i) sweep_j(i, n, 0, 1, sink);
-                    }});
+  shapes.push_back(
+      {"all N <= 4096, i <= 1024, all j", 4096, [](int64_t chunk, uint64_t, Sink& sink) {
+         const int64_t n = chunk + 1;
+         for (int64_t i = 1; i <= 1024; ++i) sweep_j(i, n, 0, 1, sink);
+       }});
   // Exhaustive: N = 2^k for k = 13 ... 22, every i <= 1024, odd j (even j
   // give the angles of N/2 again, bit for bit).
-  shapes.push_back({"N = 2^13 ... 2^22, i <= 1024, odd j", 10 * 1024, [](int64_t chunk, uint64_t, Sink& sink) {
-                      const int64_t n = int64_t{1} << (13 + chunk / 1024);
-                      sweep_j(chunk % 1024 + 1, n, 1, 2, sink);
-                    }});
+  shapes.push_back(
+      {"N = 2^13 ... 2^22, i <= 1024, odd j", 10 * 1024, [](int64_t chunk, uint64_t, Sink& sink) {
+         const int64_t n = int64_t{1} << (13 + chunk / 1024);
+         sweep_j(chunk % 1024 + 1, n, 1, 2, sink);
+       }});
   // Exhaustive: sample counts common in practice that are not powers of two.
   static const int64_t kCommon[] = {5000,  6000,  10000, 11025,  22050,  44100,
                                     48000, 50000, 96000, 100000, 192000, 1000000};
@@ -243,22 +248,24 @@ std::vector<Shape> make_shapes(double scale) {
                       sweep_j(chunk % 1024 + 1, kCommon[chunk / 1024], 0, 1, sink);
                     }});
   // Exhaustive: small N with the largest harmonics, i in [2^31 - 2^21, 2^31).
-  shapes.push_back({"N <= 64, i >= 2^31 - 2^21, all j", 64 * 64, [](int64_t chunk, uint64_t, Sink& sink) {
-                      const int64_t n = chunk / 64 + 1;
-                      const int64_t i0 = (int64_t{1} << 31) - (int64_t{1} << 21) + (chunk % 64) * (1 << 15);
-                      for (int64_t i = i0; i < i0 + (1 << 15); ++i) sweep_j(i, n, 0, 1, sink);
-                    }});
+  shapes.push_back(
+      {"N <= 64, i >= 2^31 - 2^21, all j", 64 * 64, [](int64_t chunk, uint64_t, Sink& sink) {
+         const int64_t n = chunk / 64 + 1;
+         const int64_t i0 = (int64_t{1} << 31) - (int64_t{1} << 21) + (chunk % 64) * (1 << 15);
+         for (int64_t i = i0; i < i0 + (1 << 15); ++i) sweep_j(i, n, 0, 1, sink);
+       }});
 
   // Random: the function's draw of one triple.
   using Draw = Triple (*)(Random&);
   const auto random_shape = [&](std::string name, double chunks, Draw draw) {
-    shapes.push_back({std::move(name), scaled(chunks), [draw](int64_t chunk, uint64_t seed, Sink& sink) {
-                        Random r{mix(seed, static_cast<uint64_t>(chunk))};
-                        for (int64_t k = 0; k < kDraws; ++k) {
-                          const Triple t = draw(r);
-                          sink.push(analysis_angle(t.i, t.j, t.n), t);
-                        }
-                      }});
+    shapes.push_back(
+        {std::move(name), scaled(chunks), [draw](int64_t chunk, uint64_t seed, Sink& sink) {
+           Random r{mix(seed, static_cast<uint64_t>(chunk))};
+           for (int64_t k = 0; k < kDraws; ++k) {
+             const Triple t = draw(r);
+             sink.push(analysis_angle(t.i, t.j, t.n), t);
+           }
+         }});
   };
   random_shape("random: N <= 1024 log-uniform, i uniform", 40000, [](Random& r) {
     const int64_t n = r.log_uniform(1024);
@@ -291,9 +298,10 @@ struct Options {
   std::string out = ".";
 };
 
-void write_list(const std::string& path, const char* function, const Options& opt, const std::string& command,
-                const std::vector<Shape>& shapes, const std::vector<uint64_t>& shape_inputs,
-                const Counts& total, const std::set<Hard>& list) {
+void write_list(const std::string& path, const char* function, const Options& opt,
+                const std::string& command, const std::vector<Shape>& shapes,
+                const std::vector<uint64_t>& shape_inputs, const Counts& total,
+                const std::set<Hard>& list) {
   std::FILE* f = std::fopen(path.c_str(), "w");
   if (!f) {
     std::perror(path.c_str());
@@ -305,23 +313,32 @@ void write_list(const std::string& path, const char* function, const Options& op
   // fast path declines every input: the list misses none up to there.
   const double complete_within = fourier_math::bounds::kDeclineMargin * 0x1p52;
   if (dk > complete_within) {
-    std::fprintf(stderr, "%s: the list reaches d = 2^%.2f, past 2^%.2f, within which the filter misses "
-                 "nothing: angles between may be missing\n", path.c_str(), std::log2(dk),
-                 std::log2(complete_within));
+    std::fprintf(stderr,
+                 "%s: the list reaches d = 2^%.2f, past 2^%.2f, within which the filter misses "
+                 "nothing: angles between may be missing\n",
+                 path.c_str(), std::log2(dk), std::log2(complete_within));
   }
   std::fprintf(f, "# Angles x = (j * (i * 6.28)) / N formed as the analysis forms them (double\n");
-  std::fprintf(f, "# arithmetic), whose %s lies closest to a midpoint between two doubles.\n", function);
+  std::fprintf(f, "# arithmetic), whose %s lies closest to a midpoint between two doubles.\n",
+               function);
   std::fprintf(f, "# Produced by: %s\n", command.c_str());
-  std::fprintf(f, "# (tools/search_hard_angles.cpp; seed %" PRIu64 ", scale %g; the output does not depend on the\n",
+  std::fprintf(f,
+               "# (tools/search_hard_angles.cpp; seed %" PRIu64
+               ", scale %g; the output does not depend on the\n",
                opt.seed, opt.scale);
-  std::fprintf(f, "# thread count.) Searched %" PRIu64 " angles; the fast path declined %" PRIu64
+  std::fprintf(f,
+               "# thread count.) Searched %" PRIu64 " angles; the fast path declined %" PRIu64
                ", which MPFR measured at 200 bits:\n",
                total.inputs, total.declined);
   for (std::size_t k = 0; k < shapes.size(); ++k) {
     std::fprintf(f, "#   %-44s %14" PRIu64 " angles\n", shapes[k].name.c_str(), shape_inputs[k]);
   }
-  std::fprintf(f, "# d = distance of the exact %s from the nearest midpoint, in ulps; bits = identical\n", function);
-  std::fprintf(f, "# bits after the round bit = floor(-log2 d) - 1. The %zu hardest, hardest first:\n", list.size());
+  std::fprintf(
+      f, "# d = distance of the exact %s from the nearest midpoint, in ulps; bits = identical\n",
+      function);
+  std::fprintf(f,
+               "# bits after the round bit = floor(-log2 d) - 1. The %zu hardest, hardest first:\n",
+               list.size());
   std::fprintf(f, "# bits %d (d = 2^%.2f) down to bits %d (d = 2^%.2f).\n",
                static_cast<int>(std::floor(-std::log2(d0))) - 1, std::log2(d0),
                static_cast<int>(std::floor(-std::log2(dk))) - 1, std::log2(dk));
@@ -329,7 +346,8 @@ void write_list(const std::string& path, const char* function, const Options& op
     double x;
     std::memcpy(&x, &h.xbits, sizeof x);
     std::fprintf(f, "%-24a # bits %2d d 2^%.2f i %" PRId64 " j %" PRId64 " N %" PRId64 "\n", x,
-                 static_cast<int>(std::floor(-std::log2(h.d))) - 1, std::log2(h.d), h.t.i, h.t.j, h.t.n);
+                 static_cast<int>(std::floor(-std::log2(h.d))) - 1, std::log2(h.d), h.t.i, h.t.j,
+                 h.t.n);
   }
   std::fclose(f);
 }
@@ -348,13 +366,20 @@ int main(int argc, char** argv) {
       }
       return argv[++a];
     };
-    if (arg == "--seed") opt.seed = std::strtoull(value(), nullptr, 0);
-    else if (arg == "--scale") opt.scale = std::strtod(value(), nullptr);
-    else if (arg == "--threads") opt.threads = static_cast<unsigned>(std::strtoul(value(), nullptr, 0));
-    else if (arg == "--keep") opt.keep = std::strtoull(value(), nullptr, 0);
-    else if (arg == "--out") opt.out = value();
+    if (arg == "--seed")
+      opt.seed = std::strtoull(value(), nullptr, 0);
+    else if (arg == "--scale")
+      opt.scale = std::strtod(value(), nullptr);
+    else if (arg == "--threads")
+      opt.threads = static_cast<unsigned>(std::strtoul(value(), nullptr, 0));
+    else if (arg == "--keep")
+      opt.keep = std::strtoull(value(), nullptr, 0);
+    else if (arg == "--out")
+      opt.out = value();
     else {
-      std::fprintf(stderr, "usage: %s [--seed S] [--scale F] [--threads T] [--keep K] [--out DIR]\n", argv[0]);
+      std::fprintf(stderr,
+                   "usage: %s [--seed S] [--scale F] [--threads T] [--keep K] [--out DIR]\n",
+                   argv[0]);
       return 2;
     }
     if (arg != "--threads" && arg != "--out") command += " " + arg + " " + argv[a];
@@ -376,7 +401,8 @@ int main(int argc, char** argv) {
   // The exhaustive shapes come first: their chunks are the largest, and the
   // random chunks at the end keep the threads finishing together.
   std::atomic<int64_t> next{0};
-  std::vector<std::vector<uint64_t>> per_thread_inputs(opt.threads, std::vector<uint64_t>(shapes.size()));
+  std::vector<std::vector<uint64_t>> per_thread_inputs(opt.threads,
+                                                       std::vector<uint64_t>(shapes.size()));
   std::vector<std::unique_ptr<Worker>> workers;
   for (unsigned t = 0; t < opt.threads; ++t) workers.push_back(std::make_unique<Worker>(opt.keep));
   const auto start = std::chrono::steady_clock::now();
@@ -398,14 +424,18 @@ int main(int argc, char** argv) {
         per_thread_inputs[t][s] += w.counts.inputs - before;
         const int64_t finished = ++done_chunks;
         if (finished * 50 / total_chunks != (finished - 1) * 50 / total_chunks) {
-          const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-          std::fprintf(stderr, "%5.1f%% of chunks, %.0f s\n", 100.0 * static_cast<double>(finished) / static_cast<double>(total_chunks), secs);
+          const double secs =
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+          std::fprintf(stderr, "%5.1f%% of chunks, %.0f s\n",
+                       100.0 * static_cast<double>(finished) / static_cast<double>(total_chunks),
+                       secs);
         }
       }
     });
   }
   for (std::thread& th : pool) th.join();
-  const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double secs =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   Counts total;
   std::vector<uint64_t> shape_inputs(shapes.size());
@@ -417,11 +447,15 @@ int main(int argc, char** argv) {
     for (const Hard& h : workers[t]->sin_list.set) sin_all.add(h);
     for (const Hard& h : workers[t]->cos_list.set) cos_all.add(h);
   }
-  write_list(opt.out + "/hard_analysis_sin.txt", "sine", opt, command, shapes, shape_inputs, total, sin_all.set);
-  write_list(opt.out + "/hard_analysis_cos.txt", "cosine", opt, command, shapes, shape_inputs, total, cos_all.set);
-  std::fprintf(stderr, "%" PRIu64 " angles in %.1f s on %u threads (%.3g per second); fast path declined %" PRIu64
-               " (%.4f%%)\n",
-               total.inputs, secs, opt.threads, static_cast<double>(total.inputs) / secs, total.declined,
-               100.0 * static_cast<double>(total.declined) / static_cast<double>(total.inputs));
+  write_list(opt.out + "/hard_analysis_sin.txt", "sine", opt, command, shapes, shape_inputs, total,
+             sin_all.set);
+  write_list(opt.out + "/hard_analysis_cos.txt", "cosine", opt, command, shapes, shape_inputs,
+             total, cos_all.set);
+  std::fprintf(
+      stderr,
+      "%" PRIu64 " angles in %.1f s on %u threads (%.3g per second); fast path declined %" PRIu64
+      " (%.4f%%)\n",
+      total.inputs, secs, opt.threads, static_cast<double>(total.inputs) / secs, total.declined,
+      100.0 * static_cast<double>(total.declined) / static_cast<double>(total.inputs));
   return 0;
 }

@@ -22,8 +22,8 @@
 #include "fourier.h"
 #include "plain_mingw_analysis.h"
 
-typedef int32_t(FOURIER_CALL* fourier_fn)(const double*, double*, double*, double*, void*,
-                                          int32_t, int32_t);
+typedef int32_t(FOURIER_CALL* fourier_fn)(const double*, double*, double*, double*, void*, int32_t,
+                                          int32_t);
 
 static const int32_t kShapes[][2] = {{4096, 1025}, {256, 129}, {64, 33}, {65536, 16}, {16, 4097}};
 
@@ -45,8 +45,8 @@ static double now(void) {
 }
 
 /* Seconds per call, over calls lasting at least min_seconds in all. */
-static double time_calls(analysis_fn f, const double* samples, int32_t n, int32_t limit,
-                         double* s, double* c, double* a, double min_seconds) {
+static double time_calls(analysis_fn f, const double* samples, int32_t n, int32_t limit, double* s,
+                         double* c, double* a, double min_seconds) {
   long calls = 0;
   const double start = now();
   double elapsed;
@@ -105,18 +105,19 @@ int main(int argc, char** argv) {
 
     double best_dll = 1e300, best_plain = 1e300;
     for (int r = 0; r < repetitions; ++r) {
-      const double t_dll = time_calls(run_dll, samples, n, limit, mine[0], mine[1], mine[2],
-                                      min_seconds);
-      const double t_plain = time_calls(plain_mingw_analysis, samples, n, limit, plain[0],
-                                        plain[1], plain[2], min_seconds);
+      const double t_dll =
+          time_calls(run_dll, samples, n, limit, mine[0], mine[1], mine[2], min_seconds);
+      const double t_plain = time_calls(plain_mingw_analysis, samples, n, limit, plain[0], plain[1],
+                                        plain[2], min_seconds);
       if (t_dll < best_dll) best_dll = t_dll;
       if (t_plain < best_plain) best_plain = t_plain;
     }
     const double terms = (double)n * (double)(limit - 1);
-    printf("%s\n {\"n\": %ld, \"limit\": %ld, \"dll_ns_per_term\": %.4f, "
-           "\"plain_mingw_ns_per_term\": %.4f, \"differing_outputs\": %.6f}",
-           k ? "," : "", (long)n, (long)limit, best_dll * 1e9 / terms, best_plain * 1e9 / terms,
-           (double)differ / (3.0 * (double)(limit - 1)));
+    printf(
+        "%s\n {\"n\": %ld, \"limit\": %ld, \"dll_ns_per_term\": %.4f, "
+        "\"plain_mingw_ns_per_term\": %.4f, \"differing_outputs\": %.6f}",
+        k ? "," : "", (long)n, (long)limit, best_dll * 1e9 / terms, best_plain * 1e9 / terms,
+        (double)differ / (3.0 * (double)(limit - 1)));
     fflush(stdout);
     free(samples);
     free(out);

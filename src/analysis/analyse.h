@@ -88,9 +88,9 @@ static FOURIER_INLINE void sum_samples(const double* samples, std::int32_t sampl
 // first tier in blocks (sum_lean.h); without it (kept for the benchmarks'
 // comparison), through sincos_fast like the others.
 template <class Ops, int kChains, bool kFirstTier>
-static FOURIER_INLINE void analyse_lanes(const double* samples, std::int32_t sample_count,
-                                         double n, std::int32_t first, std::int32_t limit,
-                                         double* sines, double* cosines, double* amplitudes) {
+static FOURIER_INLINE void analyse_lanes(const double* samples, std::int32_t sample_count, double n,
+                                         std::int32_t first, std::int32_t limit, double* sines,
+                                         double* cosines, double* amplitudes) {
   using V = typename Ops::V;
   double harmonic[Ops::kLanes];
   for (int lane = 0; lane < Ops::kLanes; ++lane) harmonic[lane] = static_cast<double>(first) + lane;
@@ -105,12 +105,12 @@ static FOURIER_INLINE void analyse_lanes(const double* samples, std::int32_t sam
     if constexpr (kFirstTier) {
       sum_samples_lean<Ops>(samples, sample_count, w, nv, &sum_s, &sum_c);
     } else {
-      sum_samples<Ops, fourier_math::Arguments::kShortNonNegative, kChains>(
-          samples, sample_count, w, nv, &sum_s, &sum_c);
+      sum_samples<Ops, fourier_math::Arguments::kShortNonNegative, kChains>(samples, sample_count,
+                                                                            w, nv, &sum_s, &sum_c);
     }
   } else {
     sum_samples<Ops, fourier_math::Arguments::kAny, kChains>(samples, sample_count, w, nv, &sum_s,
-                                                    &sum_c);
+                                                             &sum_c);
   }
 
   const V si = one_nan<Ops>(Ops::div(Ops::mul(sum_s, Ops::set(kScale)), nv));
@@ -143,10 +143,12 @@ static FOURIER_INLINE void analyse_range(const double* samples, std::int32_t sam
   std::int32_t i = first;
   if constexpr (Wide::kLanes != Narrow::kLanes) {
     for (; limit - i >= Wide::kLanes; i += Wide::kLanes)
-      analyse_lanes<Wide, kChains, kFirstTier>(samples, sample_count, n, i, limit, sines, cosines, amplitudes);
+      analyse_lanes<Wide, kChains, kFirstTier>(samples, sample_count, n, i, limit, sines, cosines,
+                                               amplitudes);
   }
   for (; i < limit; i += Narrow::kLanes) {
-    analyse_lanes<Narrow, kChains, kFirstTier>(samples, sample_count, n, i, limit, sines, cosines, amplitudes);
+    analyse_lanes<Narrow, kChains, kFirstTier>(samples, sample_count, n, i, limit, sines, cosines,
+                                               amplitudes);
     if (limit - i <= Narrow::kLanes) break;  // i + kLanes could overflow
   }
 }

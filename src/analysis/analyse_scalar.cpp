@@ -12,18 +12,21 @@ namespace {
 
 using Ops = fourier_math::ScalarOps;
 
-void analyse_scalar(const double* samples, std::int32_t sample_count,
-                    std::int32_t first_harmonic, std::int32_t harmonic_limit, double* sines,
-                    double* cosines, double* amplitudes) {
+void analyse_scalar(const double* samples, std::int32_t sample_count, std::int32_t first_harmonic,
+                    std::int32_t harmonic_limit, double* sines, double* cosines,
+                    double* amplitudes) {
   analyse_range<Ops>(samples, sample_count, first_harmonic, harmonic_limit, sines, cosines,
                      amplitudes);
 }
 
 }  // namespace
 
-extern const VariantRow kScalarVariant = {"scalar", analyse_scalar, nullptr,
+extern const VariantRow kScalarVariant = {"scalar",
+                                          analyse_scalar,
+                                          nullptr,
                                           fourier_math::sincos_fast_arrays<Ops>,
-                                        fourier_math::sincos_lean_arrays<Ops>, Ops::kLanes,
+                                          fourier_math::sincos_lean_arrays<Ops>,
+                                          Ops::kLanes,
                                           Ops::kHasFma};
 
 }  // namespace fourier_analysis

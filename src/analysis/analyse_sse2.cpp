@@ -33,9 +33,12 @@ void analyse_sse2(const double* samples, std::int32_t sample_count, std::int32_t
 }  // namespace
 
 // Every x86 CPU this library runs on has SSE2 (32-bit builds require it).
-extern const VariantRow kSse2Variant = {"sse2", analyse_sse2, nullptr,
+extern const VariantRow kSse2Variant = {"sse2",
+                                        analyse_sse2,
+                                        nullptr,
                                         fourier_math::sincos_fast_arrays<Ops>,
-                                        fourier_math::sincos_lean_arrays<Ops>, Ops::kLanes,
+                                        fourier_math::sincos_lean_arrays<Ops>,
+                                        Ops::kLanes,
                                         Ops::kHasFma};
 
 }  // namespace fourier_analysis

@@ -90,9 +90,9 @@ FOURIER_INLINE void analyse(const double* samples, std::int32_t sample_count, st
 #define FOURIER_REALIGN
 #endif
 
-extern "C" FOURIER_REALIGN FOURIER_API std::int32_t FOURIER_CALL fourier(
-    const double* samples, double* sines, double* cosines, double* amplitudes, void* reserved,
-    std::int32_t sample_count, std::int32_t harmonic_limit) {
+extern "C" FOURIER_REALIGN FOURIER_API std::int32_t FOURIER_CALL
+fourier(const double* samples, double* sines, double* cosines, double* amplitudes, void* reserved,
+        std::int32_t sample_count, std::int32_t harmonic_limit) {
   (void)reserved;
   if (harmonic_limit <= 1) return 1;
   analyse(samples, sample_count, 1, harmonic_limit, sines, cosines, amplitudes);

@@ -66,7 +66,8 @@ static FOURIER_INLINE void sum_samples_lean(const double* samples, std::int32_t 
       for (int b = 0; b < kLeanBlock; ++b, j = Ops::add(j, one))
         stage_a(b, Ops::div(Ops::mul(j, w), nv));
     } else {
-      for (int b = 0; b < count; ++b, j = Ops::add(j, one)) stage_a(b, Ops::div(Ops::mul(j, w), nv));
+      for (int b = 0; b < count; ++b, j = Ops::add(j, one))
+        stage_a(b, Ops::div(Ops::mul(j, w), nv));
       for (int b = count; b < kLeanBlock; ++b) stage_a(b, one);
     }
 
@@ -74,8 +75,8 @@ static FOURIER_INLINE void sum_samples_lean(const double* samples, std::int32_t 
     V all = Ops::from_bits(Ops::u_set(~std::uint64_t{0}));
     for (int b = 0; b < kLeanBlock; ++b) {
       V s, c;
-      const V ok = fourier_math::sincos_lean_rows<Ops>(Ops::load(xs[b]), Ops::load(ks[b]),
-                                                       rows[b], &s, &c);
+      const V ok =
+          fourier_math::sincos_lean_rows<Ops>(Ops::load(xs[b]), Ops::load(ks[b]), rows[b], &s, &c);
       Ops::store(ss[b], s);
       Ops::store(cs[b], c);
       Ops::store(oks[b], ok);

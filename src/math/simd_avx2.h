@@ -44,9 +44,13 @@ struct Avx2Ops {
   static FOURIER_INLINE U u_add(U a, U b) { return _mm256_add_epi64(a, b); }
   static FOURIER_INLINE U u_sub(U a, U b) { return _mm256_sub_epi64(a, b); }
   template <int n>
-  static FOURIER_INLINE U u_shl(U a) { return _mm256_slli_epi64(a, n); }
+  static FOURIER_INLINE U u_shl(U a) {
+    return _mm256_slli_epi64(a, n);
+  }
   template <int n>
-  static FOURIER_INLINE U u_shr(U a) { return _mm256_srli_epi64(a, n); }
+  static FOURIER_INLINE U u_shr(U a) {
+    return _mm256_srli_epi64(a, n);
+  }
 
   static FOURIER_INLINE V eq(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_EQ_OQ); }
   static FOURIER_INLINE V lt(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_LT_OQ); }
@@ -59,8 +63,7 @@ struct Avx2Ops {
   // The four doubles at table[offset ... offset + 3] of each lane: one
   // 32-byte load per lane and a 4x4 transpose, cheaper than hardware gathers
   // on current cores. The offsets are small (below 2^11).
-  static FOURIER_INLINE void gather_row(const double* table, U offset, V* r0, V* r1, V* r2,
-                                        V* r3) {
+  static FOURIER_INLINE void gather_row(const double* table, U offset, V* r0, V* r1, V* r2, V* r3) {
     const __m128i lo = _mm256_castsi256_si128(offset);
     const __m128i hi = _mm256_extracti128_si256(offset, 1);
 #if defined(__x86_64__)

@@ -50,9 +50,13 @@ struct ScalarOps {
   static FOURIER_INLINE U u_add(U a, U b) { return a + b; }
   static FOURIER_INLINE U u_sub(U a, U b) { return a - b; }
   template <int n>
-  static FOURIER_INLINE U u_shl(U a) { return a << n; }
+  static FOURIER_INLINE U u_shl(U a) {
+    return a << n;
+  }
   template <int n>
-  static FOURIER_INLINE U u_shr(U a) { return a >> n; }
+  static FOURIER_INLINE U u_shr(U a) {
+    return a >> n;
+  }
 
   // Masks are lanes of all ones (true) or all zeros (false); select() and
   // movemask() look at the top bit only.
@@ -64,8 +68,7 @@ struct ScalarOps {
   static FOURIER_INLINE int movemask(V mask) { return static_cast<int>(bits(mask) >> 63); }
 
   // The four doubles at table[offset ... offset + 3], one per output.
-  static FOURIER_INLINE void gather_row(const double* table, U offset, V* r0, V* r1, V* r2,
-                                        V* r3) {
+  static FOURIER_INLINE void gather_row(const double* table, U offset, V* r0, V* r1, V* r2, V* r3) {
     const double* row = table + offset;
     *r0 = row[0];
     *r1 = row[1];

@@ -44,9 +44,13 @@ struct Sse2Ops {
   static FOURIER_INLINE U u_add(U a, U b) { return _mm_add_epi64(a, b); }
   static FOURIER_INLINE U u_sub(U a, U b) { return _mm_sub_epi64(a, b); }
   template <int n>
-  static FOURIER_INLINE U u_shl(U a) { return _mm_slli_epi64(a, n); }
+  static FOURIER_INLINE U u_shl(U a) {
+    return _mm_slli_epi64(a, n);
+  }
   template <int n>
-  static FOURIER_INLINE U u_shr(U a) { return _mm_srli_epi64(a, n); }
+  static FOURIER_INLINE U u_shr(U a) {
+    return _mm_srli_epi64(a, n);
+  }
 
   static FOURIER_INLINE V eq(V a, V b) { return _mm_cmpeq_pd(a, b); }
   static FOURIER_INLINE V lt(V a, V b) { return _mm_cmplt_pd(a, b); }
@@ -63,8 +67,7 @@ struct Sse2Ops {
   // The four doubles at table[offset ... offset + 3] of each lane: two
   // 16-byte loads per lane and a transpose. The offsets are small (below
   // 2^11), so their low 32 bits are the offset.
-  static FOURIER_INLINE void gather_row(const double* table, U offset, V* r0, V* r1, V* r2,
-                                        V* r3) {
+  static FOURIER_INLINE void gather_row(const double* table, U offset, V* r0, V* r1, V* r2, V* r3) {
     transpose_rows(table + _mm_cvtsi128_si32(offset),
                    table + _mm_cvtsi128_si32(_mm_unpackhi_epi64(offset, offset)), r0, r1, r2, r3);
   }

@@ -25,13 +25,15 @@ struct WideOps {
   static constexpr int kLanes = Ops::kLanes * W;
   static constexpr bool kHasFma = Ops::kHasFma;
 
-#define FOURIER_WIDE_EACH(T, expr) \
-  T out;                           \
+#define FOURIER_WIDE_EACH(T, expr)               \
+  T out;                                         \
   for (int w = 0; w < W; ++w) out.r[w] = (expr); \
   return out
 
   static FOURIER_INLINE V set(double a) { FOURIER_WIDE_EACH(V, Ops::set(a)); }
-  static FOURIER_INLINE V load(const double* p) { FOURIER_WIDE_EACH(V, Ops::load(p + w * Ops::kLanes)); }
+  static FOURIER_INLINE V load(const double* p) {
+    FOURIER_WIDE_EACH(V, Ops::load(p + w * Ops::kLanes));
+  }
   static FOURIER_INLINE void store(double* p, V a) {
     for (int w = 0; w < W; ++w) Ops::store(p + w * Ops::kLanes, a.r[w]);
   }
@@ -61,9 +63,13 @@ struct WideOps {
   static FOURIER_INLINE U u_add(U a, U b) { FOURIER_WIDE_EACH(U, Ops::u_add(a.r[w], b.r[w])); }
   static FOURIER_INLINE U u_sub(U a, U b) { FOURIER_WIDE_EACH(U, Ops::u_sub(a.r[w], b.r[w])); }
   template <int n>
-  static FOURIER_INLINE U u_shl(U a) { FOURIER_WIDE_EACH(U, Ops::template u_shl<n>(a.r[w])); }
+  static FOURIER_INLINE U u_shl(U a) {
+    FOURIER_WIDE_EACH(U, Ops::template u_shl<n>(a.r[w]));
+  }
   template <int n>
-  static FOURIER_INLINE U u_shr(U a) { FOURIER_WIDE_EACH(U, Ops::template u_shr<n>(a.r[w])); }
+  static FOURIER_INLINE U u_shr(U a) {
+    FOURIER_WIDE_EACH(U, Ops::template u_shr<n>(a.r[w]));
+  }
   static FOURIER_INLINE V eq(V a, V b) { FOURIER_WIDE_EACH(V, Ops::eq(a.r[w], b.r[w])); }
   static FOURIER_INLINE V lt(V a, V b) { FOURIER_WIDE_EACH(V, Ops::lt(a.r[w], b.r[w])); }
   static FOURIER_INLINE V and_(V a, V b) { FOURIER_WIDE_EACH(V, Ops::and_(a.r[w], b.r[w])); }
@@ -78,16 +84,14 @@ struct WideOps {
     for (int w = 0; w < W; ++w) bits |= Ops::movemask(m.r[w]) << (w * Ops::kLanes);
     return bits;
   }
-  static FOURIER_INLINE void gather_row(const double* table, U offset, V* r0, V* r1, V* r2,
-                                        V* r3) {
+  static FOURIER_INLINE void gather_row(const double* table, U offset, V* r0, V* r1, V* r2, V* r3) {
     for (int w = 0; w < W; ++w)
       Ops::gather_row(table, offset.r[w], &r0->r[w], &r1->r[w], &r2->r[w], &r3->r[w]);
   }
   static FOURIER_INLINE void load_rows(const double* table, const std::uint64_t* offsets, V* r0,
                                        V* r1, V* r2, V* r3) {
     for (int w = 0; w < W; ++w)
-      Ops::load_rows(table, offsets + w * Ops::kLanes, &r0->r[w], &r1->r[w], &r2->r[w],
-                     &r3->r[w]);
+      Ops::load_rows(table, offsets + w * Ops::kLanes, &r0->r[w], &r1->r[w], &r2->r[w], &r3->r[w]);
   }
 };
 

@@ -82,8 +82,7 @@ static __attribute__((noinline)) void finish_first_tier(typename Ops::V x, int s
 // for all lanes, then the accurate path for the ones it left open; kArgs as
 // for sincos_fast.
 template <class Ops, Arguments kArgs = Arguments::kAny>
-static FOURIER_INLINE void sincos_lanes(typename Ops::V x, typename Ops::V* s,
-                                        typename Ops::V* c) {
+static FOURIER_INLINE void sincos_lanes(typename Ops::V x, typename Ops::V* s, typename Ops::V* c) {
   constexpr int kAll = (1 << Ops::kLanes) - 1;
   const int done = sincos_fast<Ops, kArgs>(x, s, c);
   if (__builtin_expect(done != kAll, 0)) finish_lanes<Ops>(x, done, s, c);

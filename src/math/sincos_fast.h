@@ -258,9 +258,8 @@ template <class Ops, bool kMinus>
 static FOURIER_INLINE DD<Ops> combine(typename Ops::V a_hi, typename Ops::V a_lo,
                                       typename Ops::V a_full, typename Ops::V b_hi,
                                       typename Ops::V b_lo, typename Ops::V b_full,
-                                      typename Ops::V rh, Split<Ops> rh_split,
-                                      typename Ops::V rl, typename Ops::V sin_corr,
-                                      typename Ops::V cos_corr) {
+                                      typename Ops::V rh, Split<Ops> rh_split, typename Ops::V rl,
+                                      typename Ops::V sin_corr, typename Ops::V cos_corr) {
   using V = typename Ops::V;
   DD<Ops> out;
   if constexpr (Ops::kHasFma) {
@@ -276,8 +275,8 @@ static FOURIER_INLINE DD<Ops> combine(typename Ops::V a_hi, typename Ops::V a_lo
     V e;
     out.hi = fast_two_sum<Ops, kMinus>(a_hi, p, &e);
     // The terms of b sin r beyond b_hi rh, added or subtracted as a whole.
-    const V b_rest = Ops::add(Ops::add(pe, Ops::mul(b_lo, rh)),
-                              Ops::mul(b_full, Ops::add(rl, sin_corr)));
+    const V b_rest =
+        Ops::add(Ops::add(pe, Ops::mul(b_lo, rh)), Ops::mul(b_full, Ops::add(rl, sin_corr)));
     const V lo = kMinus ? Ops::sub(Ops::add(e, a_lo), b_rest) : Ops::add(Ops::add(e, a_lo), b_rest);
     out.lo = Ops::add(lo, Ops::mul(a_full, cos_corr));
   }
@@ -369,8 +368,8 @@ template <class Ops>
 static FOURIER_INLINE Corrections<Ops> polynomials(typename Ops::V rh) {
   using V = typename Ops::V;
   const V z = Ops::mul(rh, rh);
-  const V ps = Ops::mul_add(
-      z, Ops::mul_add(z, Ops::set(-kInvFact7), Ops::set(kInvFact5)), Ops::set(-kInvFact3));
+  const V ps = Ops::mul_add(z, Ops::mul_add(z, Ops::set(-kInvFact7), Ops::set(kInvFact5)),
+                            Ops::set(-kInvFact3));
   const V pc =
       Ops::mul_add(z, Ops::mul_add(z, Ops::set(-kInvFact6), Ops::set(kInvFact4)), Ops::set(-0.5));
   Corrections<Ops> p;
@@ -389,9 +388,8 @@ struct TableRow {
 template <class Ops>
 static FOURIER_INLINE TableRow<Ops> table_row(typename Ops::U kbits) {
   TableRow<Ops> t;
-  Ops::gather_row(&kSinCosTable[0][0],
-                  Ops::template u_shl<2>(Ops::u_and(kbits, Ops::u_set(511))), &t.s_hi, &t.s_lo,
-                  &t.c_hi, &t.c_lo);
+  Ops::gather_row(&kSinCosTable[0][0], Ops::template u_shl<2>(Ops::u_and(kbits, Ops::u_set(511))),
+                  &t.s_hi, &t.s_lo, &t.c_hi, &t.c_lo);
   t.s_full = Ops::add(t.s_hi, t.s_lo);
   t.c_full = Ops::add(t.c_hi, t.c_lo);
   return t;
@@ -414,8 +412,8 @@ static FOURIER_INLINE typename Ops::V rounding_bound(typename Ops::V a_hi, typen
 // kShort). select() reads the top bit of its mask only.
 template <class Ops, bool kShort>
 static FOURIER_INLINE void apply_quadrant(typename Ops::U kbits, typename Ops::V sa,
-                                          typename Ops::V ca, typename Ops::V x,
-                                          typename Ops::V* s, typename Ops::V* c) {
+                                          typename Ops::V ca, typename Ops::V x, typename Ops::V* s,
+                                          typename Ops::V* c) {
   using V = typename Ops::V;
   const V swap = Ops::from_bits(Ops::template u_shl<54>(kbits));  // bit 9 on top
   const V sign_bit = Ops::set(-0.0);
@@ -432,8 +430,7 @@ static FOURIER_INLINE void apply_quadrant(typename Ops::U kbits, typename Ops::V
 // of the lanes whose results are final: correctly rounded to nearest. The
 // other lanes of *s and *c hold unspecified values.
 template <class Ops, Arguments kArgs = Arguments::kAny, class Probe = NoProbe>
-static FOURIER_INLINE int sincos_fast(typename Ops::V x, typename Ops::V* s,
-                                      typename Ops::V* c) {
+static FOURIER_INLINE int sincos_fast(typename Ops::V x, typename Ops::V* s, typename Ops::V* c) {
   using V = typename Ops::V;
   constexpr bool kShort = kArgs == Arguments::kShortNonNegative;
 
@@ -461,10 +458,10 @@ static FOURIER_INLINE int sincos_fast(typename Ops::V x, typename Ops::V* s,
   // 4. Combination: sin(m u + r) and cos(m u + r).
   Split<Ops> rh_split{};
   if constexpr (!Ops::kHasFma) rh_split = split27<Ops>(rh);
-  const DD<Ops> sin_a = combine<Ops, false>(t.s_hi, t.s_lo, t.s_full, t.c_hi, t.c_lo, t.c_full,
-                                            rh, rh_split, rl, p.sin_corr, p.cos_corr);
-  const DD<Ops> cos_a = combine<Ops, true>(t.c_hi, t.c_lo, t.c_full, t.s_hi, t.s_lo, t.s_full,
-                                           rh, rh_split, rl, p.sin_corr, p.cos_corr);
+  const DD<Ops> sin_a = combine<Ops, false>(t.s_hi, t.s_lo, t.s_full, t.c_hi, t.c_lo, t.c_full, rh,
+                                            rh_split, rl, p.sin_corr, p.cos_corr);
+  const DD<Ops> cos_a = combine<Ops, true>(t.c_hi, t.c_lo, t.c_full, t.s_hi, t.s_lo, t.s_full, rh,
+                                           rh_split, rl, p.sin_corr, p.cos_corr);
 
   // 5. Rounding test. e_r is zero for k = 0, where r = |x| exactly.
   const V lead = Ops::set(bounds::kLeadError);

@@ -182,8 +182,8 @@ static FOURIER_INLINE typename Ops::V sincos_lean_rows(typename Ops::V x, typena
   V sin_r, cos_r;
   const V ok = Ops::and_(round_if_certain<Ops>(sin_a, bound, &sin_r),
                          round_if_certain<Ops>(cos_a, bound, &cos_r));
-  const V neg = Ops::and_(Ops::from_bits(Ops::template u_shl<53>(Ops::bits(shifted_k))),
-                          Ops::set(-0.0));
+  const V neg =
+      Ops::and_(Ops::from_bits(Ops::template u_shl<53>(Ops::bits(shifted_k))), Ops::set(-0.0));
   *s = Ops::xor_(sin_r, neg);
   *c = Ops::xor_(cos_r, neg);
   return ok;

@@ -28,8 +28,8 @@ static const double three[] = {3.0};
 static const double one_sample[] = {-0x1.4p+1};
 static const double infinite_first[] = {INFINITY, 0x1p+0, -0x1.8p+1, 0x1.2p+2, -0x1p-3};
 static const double nan_inside[] = {0x1p+0, -0x1.8p+1, NAN, 0x1.2p+2};
-static const double largest[] = {0x1.fffffffffffffp+1023, 0x1.fffffffffffffp+1023,
-                                 -0x1.8p+1022, 0x1.fffffffffffffp+1023};
+static const double largest[] = {0x1.fffffffffffffp+1023, 0x1.fffffffffffffp+1023, -0x1.8p+1022,
+                                 0x1.fffffffffffffp+1023};
 static const double subnormal[] = {0x1p-1074, -0x1p-1070, 0x1.8p-1060, 0x1p-1022, -0x1.2p-1050};
 static const double negative_zero[] = {-0.0};
 /* 1.5, -NaN with a payload, -inf, +NaN with another payload, 0.25, +inf */
@@ -62,7 +62,7 @@ const struct fourier_case fourier_cases[] = {
     {"random_small", 16, 9, 0, RANDOM(1, -4, 4)},
     {"random_odd_tail", 37, 12, 0, RANDOM(2, -4, 4)},
     {"random_wide_exponents", 100, 7, 0, RANDOM(3, -300, 300)},
-    {"accurate_path", 88, 7, 0, RANDOM(4, -2, 2)}, /* the angle x(5, 61) */
+    {"accurate_path", 88, 7, 0, RANDOM(4, -2, 2)},        /* the angle x(5, 61) */
     {"just_below_dispatch", 255, 9, 0, RANDOM(6, -4, 4)}, /* 2040 terms */
     {"at_dispatch", 256, 9, 0, RANDOM(7, -4, 4)},         /* 2048 terms */
     {"just_below_check", 341, 4, 0, RANDOM(11, -4, 4)},   /* 1023 terms */
@@ -72,11 +72,11 @@ const struct fourier_case fourier_cases[] = {
     {"large_odd_tail", 256, 134, 0, RANDOM(8, -4, 4)},
     {"large_angles", 40, 1000, 0, RANDOM(9, -4, 4)},
     {"angles_beyond_2_15", 24, 8000, 0, RANDOM(14, -4, 4)}, /* up to 48141: full reduction */
-    {"hard_sine_angle", 3871, 6, 0, IMPULSE(880)},      /* sin x(5, 880): 2^-30.1 ulp */
-    {"hard_cosine_angle", 1967, 74, 0, IMPULSE(347)},   /* cos x(73, 347): 2^-32.0 ulp */
-    {"hard_cosine_large", 2105, 38, 0, IMPULSE(1758)},  /* cos x(37, 1758): 2^-27.1 ulp */
-    {"mixed_nans_small", 16, 100, 0, BITS(mixed_nans)}, /* 1584 terms */
-    {"mixed_nans_large", 16, 200, 0, BITS(mixed_nans)}, /* 3184 terms */
+    {"hard_sine_angle", 3871, 6, 0, IMPULSE(880)},          /* sin x(5, 880): 2^-30.1 ulp */
+    {"hard_cosine_angle", 1967, 74, 0, IMPULSE(347)},       /* cos x(73, 347): 2^-32.0 ulp */
+    {"hard_cosine_large", 2105, 38, 0, IMPULSE(1758)},      /* cos x(37, 1758): 2^-27.1 ulp */
+    {"mixed_nans_small", 16, 100, 0, BITS(mixed_nans)},     /* 1584 terms */
+    {"mixed_nans_large", 16, 200, 0, BITS(mixed_nans)},     /* 3184 terms */
 };
 
 const int fourier_case_count = (int)(sizeof fourier_cases / sizeof fourier_cases[0]);
@@ -122,8 +122,8 @@ void fourier_case_prepare(const struct fourier_case* c, struct fourier_case_arra
       const uint64_t r = next_random(&state);
       const uint64_t span = (uint64_t)(c->exp_hi - c->exp_lo + 1);
       const uint64_t exponent = (uint64_t)(c->exp_lo + 1023 + (int)(((r >> 52) & 0x7FF) % span));
-      a->samples[j] = from_bits((r & 0x8000000000000000u) | (exponent << 52) |
-                                (r & 0x000FFFFFFFFFFFFFu));
+      a->samples[j] =
+          from_bits((r & 0x8000000000000000u) | (exponent << 52) | (r & 0x000FFFFFFFFFFFFFu));
     }
   }
   for (int i = 0; i < FOURIER_CASE_SLOTS; ++i)
@@ -162,7 +162,8 @@ static char* put_decimal(char* p, int64_t v) {
   char digits[24];
   int n = 0;
   uint64_t u = v < 0 ? (uint64_t)0 - (uint64_t)v : (uint64_t)v;
-  do digits[n++] = (char)('0' + u % 10); while ((u /= 10) != 0);
+  do digits[n++] = (char)('0' + u % 10);
+  while ((u /= 10) != 0);
   if (v < 0) *p++ = '-';
   while (n > 0) *p++ = digits[--n];
   return p;

@@ -21,14 +21,14 @@ extern "C" {
 #endif
 
 typedef int32_t(FOURIER_CALL* fourier_fn)(const double* samples, double* sines, double* cosines,
-                                          double* amplitudes, void* reserved,
-                                          int32_t sample_count, int32_t harmonic_limit);
+                                          double* amplitudes, void* reserved, int32_t sample_count,
+                                          int32_t harmonic_limit);
 
 enum fourier_signal {
-  SIGNAL_LIST,    /* the values in list, repeated as needed */
-  SIGNAL_BITS,    /* the bit patterns in bits, repeated as needed */
-  SIGNAL_RANDOM,  /* random signs and mantissas, exponents in [exp_lo, exp_hi] */
-  SIGNAL_IMPULSE  /* 1 at index seed, 0 elsewhere: each output one sine or cosine */
+  SIGNAL_LIST,   /* the values in list, repeated as needed */
+  SIGNAL_BITS,   /* the bit patterns in bits, repeated as needed */
+  SIGNAL_RANDOM, /* random signs and mantissas, exponents in [exp_lo, exp_hi] */
+  SIGNAL_IMPULSE /* 1 at index seed, 0 elsewhere: each output one sine or cosine */
 };
 
 struct fourier_case {

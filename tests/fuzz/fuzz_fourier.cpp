@@ -79,11 +79,16 @@ double next_sample(Bytes& in) {
   const std::uint64_t sign = static_cast<std::uint64_t>(t >> 7) << 63;
   const std::uint64_t mantissa_mask = (std::uint64_t{1} << 52) - 1;
   switch (t & 15) {
-    case 0: return from_bits(in.u64());
-    case 1: return from_bits(sign);
-    case 2: return from_bits(sign | 0x7ff0000000000000u);
-    case 3: return from_bits(sign | 0x7ff8000000000000u | in.u8());
-    case 4: return from_bits(sign | (in.u64() & mantissa_mask));
+    case 0:
+      return from_bits(in.u64());
+    case 1:
+      return from_bits(sign);
+    case 2:
+      return from_bits(sign | 0x7ff0000000000000u);
+    case 3:
+      return from_bits(sign | 0x7ff8000000000000u | in.u8());
+    case 4:
+      return from_bits(sign | (in.u64() & mantissa_mask));
     case 5: {
       const std::uint64_t e = 2046 - (in.u8() & 15);
       return from_bits(sign | (e << 52) | (in.u64() & mantissa_mask));
@@ -92,7 +97,8 @@ double next_sample(Bytes& in) {
       const std::uint64_t e = 1 + (in.u8() & 15);
       return from_bits(sign | (e << 52) | (in.u64() & mantissa_mask));
     }
-    case 7: return static_cast<std::int8_t>(in.u8());
+    case 7:
+      return static_cast<std::int8_t>(in.u8());
     case 8: {
       const double m = static_cast<std::int16_t>(in.u16());
       const int e = 9 * static_cast<std::int8_t>(in.u8());
@@ -156,13 +162,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::int32_t n;
   switch (mode & 3) {
-    case 1: n = c % (kMaxSamples + 1); break;
+    case 1:
+      n = c % (kMaxSamples + 1);
+      break;
     case 2: {
       const std::int32_t choices[] = {0, -1, -1 - c, kMin};
       n = choices[(mode >> 4) & 3];
       break;
     }
-    default: n = static_cast<std::int32_t>(decoded.size());
+    default:
+      n = static_cast<std::int32_t>(decoded.size());
   }
   std::int32_t limit;
   if (((mode >> 2) & 3) != 3)
@@ -176,7 +185,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // the end; none at all (a null pointer) when n <= 0.
   std::vector<double> samples;
   for (std::int32_t j = 0; j < n; ++j)
-    samples.push_back(decoded.empty() ? 0.0 : decoded[static_cast<std::size_t>(j) % decoded.size()]);
+    samples.push_back(decoded.empty() ? 0.0
+                                      : decoded[static_cast<std::size_t>(j) % decoded.size()]);
   const std::vector<double> before = samples;
   const double* samples_ptr = n > 0 ? samples.data() : nullptr;
 

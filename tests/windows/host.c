@@ -115,7 +115,8 @@ static void check_image_tables(HMODULE module, fourier_fn by_name) {
 
   const IMAGE_DATA_DIRECTORY* imp = &nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
   if (imp->VirtualAddress == 0) return;
-  for (const IMAGE_IMPORT_DESCRIPTOR* d = (const IMAGE_IMPORT_DESCRIPTOR*)(base + imp->VirtualAddress);
+  for (const IMAGE_IMPORT_DESCRIPTOR* d =
+           (const IMAGE_IMPORT_DESCRIPTOR*)(base + imp->VirtualAddress);
        d->Name != 0; ++d)
     check(_stricmp((const char*)base + d->Name, "KERNEL32.dll") == 0, "imports from %s",
           (const char*)base + d->Name);
@@ -126,9 +127,15 @@ static void check_exports(HMODULE module, fourier_fn by_name) {
   check(resolve(module, MAKEINTRESOURCEA(1)) == by_name, "ordinal 1 is not \"fourier\"");
   check(resolve(module, MAKEINTRESOURCEA(2)) == NULL, "ordinal 2 resolves");
   check(resolve(module, MAKEINTRESOURCEA(0)) == NULL, "ordinal 0 resolves");
-  static const char* const absent[] = {"_fourier@28", "fourier@28", "_fourier", "Fourier",
-                                       "FOURIER", "DllMain", "DllMainCRTStartup",
-                                       "_DllMainCRTStartup@12", "DllMainCRTStartup@12"};
+  static const char* const absent[] = {"_fourier@28",
+                                       "fourier@28",
+                                       "_fourier",
+                                       "Fourier",
+                                       "FOURIER",
+                                       "DllMain",
+                                       "DllMainCRTStartup",
+                                       "_DllMainCRTStartup@12",
+                                       "DllMainCRTStartup@12"};
   for (size_t k = 0; k < sizeof absent / sizeof absent[0]; ++k)
     check(resolve(module, absent[k]) == NULL, "\"%s\" resolves", absent[k]);
   check_image_tables(module, by_name);
@@ -141,8 +148,8 @@ static void check_entry_point(HMODULE module) {
   check(nt->OptionalHeader.AddressOfEntryPoint != 0, "the DLL has no entry point");
   if (nt->OptionalHeader.AddressOfEntryPoint == 0) return;
   const void* entry = (const BYTE*)module + nt->OptionalHeader.AddressOfEntryPoint;
-  static const DWORD reasons[] = {DLL_PROCESS_ATTACH, DLL_THREAD_ATTACH, DLL_THREAD_DETACH,
-                                  DLL_PROCESS_DETACH, 4, 0xFFFFFFFFu};
+  static const DWORD reasons[] = {
+      DLL_PROCESS_ATTACH, DLL_THREAD_ATTACH, DLL_THREAD_DETACH, DLL_PROCESS_DETACH, 4, 0xFFFFFFFFu};
   for (size_t k = 0; k < sizeof reasons / sizeof reasons[0]; ++k) {
 #if defined(__i386__)
     const uint32_t args[3] = {(uint32_t)(uintptr_t)module, reasons[k], 0x1234};
@@ -152,8 +159,8 @@ static void check_entry_point(HMODULE module) {
           (unsigned long)reasons[k]);
     check(probe.popped == 12, "entry popped %lu bytes, want 12", (unsigned long)probe.popped);
 #else
-    BOOL(WINAPI * call)(HINSTANCE, DWORD, LPVOID) =
-        (BOOL(WINAPI*)(HINSTANCE, DWORD, LPVOID))(void (*)(void))entry;
+    BOOL(WINAPI * call)
+    (HINSTANCE, DWORD, LPVOID) = (BOOL(WINAPI*)(HINSTANCE, DWORD, LPVOID))(void (*)(void))entry;
     const BOOL r = call(module, reasons[k], (LPVOID)(uintptr_t)0x1234);
     check(r == TRUE, "entry returned %d for reason %lu", r, (unsigned long)reasons[k]);
 #endif
@@ -179,15 +186,18 @@ static void check_stack_discipline(fourier_fn fn, struct fourier_case_arrays* a)
       const struct fourier_case* c = &fourier_cases[k];
       fourier_case_prepare(c, a);
 #if defined(__i386__)
-      const uint32_t args[7] = {(uint32_t)(uintptr_t)a->samples,  (uint32_t)(uintptr_t)a->sines,
-                                (uint32_t)(uintptr_t)a->cosines,  (uint32_t)(uintptr_t)a->amplitudes,
-                                (uint32_t)c->reserved,            (uint32_t)c->sample_count,
+      const uint32_t args[7] = {(uint32_t)(uintptr_t)a->samples, (uint32_t)(uintptr_t)a->sines,
+                                (uint32_t)(uintptr_t)a->cosines, (uint32_t)(uintptr_t)a->amplitudes,
+                                (uint32_t)c->reserved,           (uint32_t)c->sample_count,
                                 (uint32_t)c->harmonic_limit};
       const unsigned saved_registers = 3;
 #else
-      const uint64_t args[7] = {(uint64_t)a->samples,       (uint64_t)a->sines,
-                                (uint64_t)a->cosines,       (uint64_t)a->amplitudes,
-                                (uint64_t)c->reserved,      (uint64_t)(uint32_t)c->sample_count,
+      const uint64_t args[7] = {(uint64_t)a->samples,
+                                (uint64_t)a->sines,
+                                (uint64_t)a->cosines,
+                                (uint64_t)a->amplitudes,
+                                (uint64_t)c->reserved,
+                                (uint64_t)(uint32_t)c->sample_count,
                                 (uint64_t)(uint32_t)c->harmonic_limit};
       const unsigned saved_registers = 7;
 #endif
@@ -197,8 +207,8 @@ static void check_stack_discipline(fourier_fn fn, struct fourier_case_arrays* a)
       const unsigned long align = (unsigned long)misaligns[m];
 #if defined(__i386__)
       check(probe.esp_at_call % 16 == misaligns[m], "probe did not misalign the stack");
-      check(probe.popped == 28, "%s, ESP = %lu mod 16: callee popped %lu bytes, want 28",
-            c->name, align, (unsigned long)probe.popped);
+      check(probe.popped == 28, "%s, ESP = %lu mod 16: callee popped %lu bytes, want 28", c->name,
+            align, (unsigned long)probe.popped);
 #else
       check(probe.rsp_at_call % 32 == misaligns[m], "probe did not misalign the stack");
       check(probe.popped == 0, "%s, RSP = %lu mod 32: callee moved RSP by %llu", c->name, align,
@@ -245,8 +255,8 @@ static void check_x87_precision(fourier_fn fn, struct fourier_case_arrays* a) {
       set_x87_control(saved);
       check(same, "%s, x87 precision %s: results differ", fourier_cases[k].name,
             precisions[p].name);
-      check(after == cw, "%s: x87 control word changed from %#x to %#x", fourier_cases[k].name,
-            cw, after);
+      check(after == cw, "%s: x87 control word changed from %#x to %#x", fourier_cases[k].name, cw,
+            after);
       check((mxcsr & ~0x3Fu) == (mxcsr_after & ~0x3Fu), "%s: MXCSR control changed from %#x to %#x",
             fourier_cases[k].name, mxcsr, mxcsr_after);
     }
@@ -314,7 +324,8 @@ static void check_reloading(struct fourier_case_arrays* a, int cycles) {
       continue;
     }
     if (!same_as_first_pass(n % 2 ? worked : accurate, fn, a)) ++mismatches;
-    struct worker w = {fn, CreateEventA(NULL, TRUE, TRUE, NULL), new_arrays(), n % 2 ? accurate : worked, 1, 0};
+    struct worker w = {
+        fn, CreateEventA(NULL, TRUE, TRUE, NULL), new_arrays(), n % 2 ? accurate : worked, 1, 0};
     HANDLE thread = CreateThread(NULL, 0, worker_main, &w, 0, NULL);
     if (thread == NULL || WaitForSingleObject(thread, 60000) != WAIT_OBJECT_0) ++mismatches;
     mismatches += w.mismatches;

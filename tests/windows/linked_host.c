@@ -41,7 +41,9 @@ static unsigned run(void) {
 #ifdef __cplusplus
 extern "C"
 #endif
-void __stdcall linked_host_start(void) { ExitProcess(run()); }
+    void __stdcall linked_host_start(void) {
+  ExitProcess(run());
+}
 #else
 int main(void) { return (int)run(); }
 #endif

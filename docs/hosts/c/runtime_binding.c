@@ -16,8 +16,8 @@
 
 /* On 32-bit Windows: stdcall, seven 4-byte arguments that the callee pops.
    On 64-bit Windows __stdcall is ignored: the platform has one convention. */
-typedef int32_t(__stdcall* fourier_fn)(const double*, double*, double*, double*, void*,
-                                        int32_t, int32_t);
+typedef int32_t(__stdcall* fourier_fn)(const double*, double*, double*, double*, void*, int32_t,
+                                       int32_t);
 
 int main(void) {
   HMODULE dll = LoadLibraryA("fourier.dll");
