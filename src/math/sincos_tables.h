@@ -11,18 +11,18 @@ constexpr double kInvUnit = 0x1.45f306dc9c883p+8;  // 1024/pi rounded to nearest
 
 // u as three doubles for |x| < 2^35 (k < 2^44): k times the first two
 // is computed as an exact product.
-constexpr double kUnit1 = 0x1.921fb54442d18p-9;     // u rounded to nearest
-constexpr double kUnit2 = 0x1.1a62633145c07p-63;    // u - kUnit1 rounded
+constexpr double kUnit1 = 0x1.921fb54442d18p-9;  // u rounded to nearest
+constexpr double kUnit2 = 0x1.1a62633145c07p-63;  // u - kUnit1 rounded
 constexpr double kUnit3 = -0x1.f1976b7ed8fbcp-119;  // u - kUnit1 - kUnit2 rounded
 // |u - kUnit1 - kUnit2 - kUnit3| < 2^-172
 
 // u as four doubles for |x| < 2^15 (k < 2^24): k times any of the first
 // three is exact in plain double arithmetic, and the first two are
 // multiples of 2^-62, like every |x| >= 2^-10.
-constexpr double kShortUnit1 = 0x1.921fb54000000p-9;    // u to 29 bits
-constexpr double kShortUnit2 = 0x1.10b4620000000p-39;   // u - kShortUnit1 to a multiple of 2^-62
+constexpr double kShortUnit1 = 0x1.921fb54000000p-9;  // u to 29 bits
+constexpr double kShortUnit2 = 0x1.10b4620000000p-39;  // u - kShortUnit1 to a multiple of 2^-62
 constexpr double kShortUnit3 = -0x1.cb3b39a000000p-64;  // the rest to 29 bits
-constexpr double kShortUnit4 = 0x1.45c06e0e68948p-95;   // the rest, rounded
+constexpr double kShortUnit4 = 0x1.45c06e0e68948p-95;  // the rest, rounded
 // |u - kShortUnit1 - kShortUnit2 - kShortUnit3 - kShortUnit4| < 2^-150
 
 // Row m, for m = 0 ... 511: sin(m*u) and cos(m*u), each as an unevaluated
@@ -554,12 +554,14 @@ constexpr double kInvFact6 = 0x1.6c16c16c16c17p-10;
 // The first 1536 bits of 2/pi: 2/pi = sum kTwoOverPi[i] 2^(-32(i+1)) + tail,
 // 0 <= tail < 2^-1536.
 constexpr std::uint32_t kTwoOverPi[48] = {
-    0xa2f9836e, 0x4e441529, 0xfc2757d1, 0xf534ddc0, 0xdb629599, 0x3c439041, 0xfe5163ab, 0xdebbc561,
-    0xb7246e3a, 0x424dd2e0, 0x06492eea, 0x09d1921c, 0xfe1deb1c, 0xb129a73e, 0xe88235f5, 0x2ebb4484,
-    0xe99c7026, 0xb45f7e41, 0x3991d639, 0x835339f4, 0x9c845f8b, 0xbdf9283b, 0x1ff897ff, 0xde05980f,
-    0xef2f118b, 0x5a0a6d1f, 0x6d367ecf, 0x27cb09b7, 0x4f463f66, 0x9e5fea2d, 0x7527bac7, 0xebe5f17b,
-    0x3d0739f7, 0x8a5292ea, 0x6bfb5fb1, 0x1f8d5d08, 0x56033046, 0xfc7b6bab, 0xf0cfbc20, 0x9af4361d,
-    0xa9e39161, 0x5ee61b08, 0x6599855f, 0x14a06840, 0x8dffd880, 0x4d732731, 0x06061556, 0xca73a8c9,
+    0xa2f9836e, 0x4e441529, 0xfc2757d1, 0xf534ddc0, 0xdb629599, 0x3c439041,
+    0xfe5163ab, 0xdebbc561, 0xb7246e3a, 0x424dd2e0, 0x06492eea, 0x09d1921c,
+    0xfe1deb1c, 0xb129a73e, 0xe88235f5, 0x2ebb4484, 0xe99c7026, 0xb45f7e41,
+    0x3991d639, 0x835339f4, 0x9c845f8b, 0xbdf9283b, 0x1ff897ff, 0xde05980f,
+    0xef2f118b, 0x5a0a6d1f, 0x6d367ecf, 0x27cb09b7, 0x4f463f66, 0x9e5fea2d,
+    0x7527bac7, 0xebe5f17b, 0x3d0739f7, 0x8a5292ea, 0x6bfb5fb1, 0x1f8d5d08,
+    0x56033046, 0xfc7b6bab, 0xf0cfbc20, 0x9af4361d, 0xa9e39161, 0x5ee61b08,
+    0x6599855f, 0x14a06840, 0x8dffd880, 0x4d732731, 0x06061556, 0xca73a8c9,
 };
 
 // pi/2 truncated to 224 fraction bits, little-endian limbs, limb 7 the
