@@ -43,6 +43,18 @@ static FOURIER_INLINE typename Ops::V one_nan(typename Ops::V v) {
 // chains for the core to overlap.
 constexpr int kDefaultChains = 4;
 
+// Vectors the SSE2 and AVX2 variants run in lockstep through the first
+// tier's blocks and through the harmonics of 2^15 and more
+// (bench/whatif.h): two on x86-64, where two ran about 1.1 times as fast as
+// one and 1.02 (AVX2) or 1.06 (SSE2) times as fast as three or four; one on
+// 32-bit x86, whose eight vector registers hold one evaluation's values (the
+// 32-bit DLL under Wine ran about 1.05 times as fast with one as with two).
+#if defined(__x86_64__)
+constexpr int kLockstepVectors = 2;
+#else
+constexpr int kLockstepVectors = 1;
+#endif
+
 // The sums over all samples for the harmonics whose w = i * 6.28 are the
 // lanes of w, kChains samples at a time. The sums take sample j before
 // sample j + 1, whatever the grouping.

@@ -12,18 +12,7 @@ namespace fourier_analysis {
 namespace {
 
 using Ops = fourier_math::Avx2Ops;
-// Vectors in lockstep through the first tier's blocks (bench/whatif.h), and
-// through the harmonics of 2^15 and more: two on x86-64, where two ran
-// about 1.1 times as fast as one and 1.02 times as fast as three; one on
-// 32-bit x86, whose eight vector registers hold one evaluation's values
-// (the 32-bit DLL under Wine ran about 1.05 times as fast with one as with
-// two).
-#if defined(__x86_64__)
-constexpr int kLockstep = 2;
-#else
-constexpr int kLockstep = 1;
-#endif
-using Blocks = fourier_math::WideOps<Ops, kLockstep>;
+using Blocks = fourier_math::WideOps<Ops, kLockstepVectors>;
 
 void analyse_avx2(const double* samples, std::int32_t sample_count, std::int32_t first_harmonic,
                   std::int32_t harmonic_limit, double* sines, double* cosines, double* amplitudes) {

@@ -12,17 +12,7 @@ namespace fourier_analysis {
 namespace {
 
 using Ops = fourier_math::Sse2Ops;
-// Vectors in lockstep through the first tier's blocks (bench/whatif.h), and
-// through the harmonics of 2^15 and more: two on x86-64, where two ran
-// about 1.1 times as fast as one and 1.06 times as fast as four; one on
-// 32-bit x86, for its eight vector registers, as for AVX2 (measured there
-// in the 32-bit DLL under Wine).
-#if defined(__x86_64__)
-constexpr int kLockstep = 2;
-#else
-constexpr int kLockstep = 1;
-#endif
-using Blocks = fourier_math::WideOps<Ops, kLockstep>;
+using Blocks = fourier_math::WideOps<Ops, kLockstepVectors>;
 
 void analyse_sse2(const double* samples, std::int32_t sample_count, std::int32_t first_harmonic,
                   std::int32_t harmonic_limit, double* sines, double* cosines, double* amplitudes) {
