@@ -225,17 +225,18 @@ def _refuse_missing(signals: np.ndarray, index: Any, labels: Any, sample_axis: i
     places = []
     for row, position in zip(where[:10].tolist(), first[:10].tolist()):
         if labels is not None:
-            name = f"column {labels[row]!r}: "
+            name = f"column {labels[row]!r} "
         elif signals.ndim == 2:
-            name = f"{'column' if sample_axis == 0 else 'row'} {row}: "
+            name = f"{'column' if sample_axis == 0 else 'row'} {row} "
         else:
             name = ""
-        label = f" (index {index[position]!r})" if index is not None else ""
-        places.append(f"{name}position {position}{label}")
-    more = f", and {where.size - 10} more signals" if where.size > 10 else ""
-    count = "one signal" if where.size == 1 else f"{where.size} signals"
-    raise ValueError(f"missing samples (NaN) in {count}; the first at " + "; ".join(places)
-                     + more + " (nan_policy='propagate' gives their outputs as NaN)")
+        label = f" (index {index[position]})" if index is not None else ""
+        places.append(f"{name}first at position {position}{label}")
+    more = f"; and {where.size - 10} more signals" if where.size > 10 else ""
+    count = "the signal" if signals.ndim == 1 else (
+        "1 signal" if where.size == 1 else f"{where.size} signals")
+    raise ValueError(f"missing samples (NaN) in {count}: " + "; ".join(places) + more
+                     + " (nan_policy='propagate' would give their outputs as NaN)")
 
 
 Progress = Union[None, bool, Callable[[int, int], Any]]
@@ -398,7 +399,9 @@ def analyse(samples: Any, harmonic_limit: int, *, axis: object = -1,
     samples_at = signals.ctypes.data
     outputs_at = [b.ctypes.data for b in buffers]
 
-    def run(piece: list[tuple[int, int, int]]) -> None:
+    # A piece still running after an interruption writes into the buffers
+    # and reads the samples: run holds them until it is gone.
+    def run(piece: list[tuple[int, int, int]], _arrays: tuple = (signals, buffers)) -> None:
         for row, first, stop in piece:
             out = [at + row * row_stride for at in outputs_at]
             if whole_rows:
