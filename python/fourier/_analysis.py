@@ -313,9 +313,9 @@ def analyse(samples: Any, harmonic_limit: int, *, axis: object = -1,
     workers : int or None, optional
         Threads sharing the work (None: one per available core), at most the
         cores this process may run on. The threads are kept between calls,
-        and an analysis of fewer than about 2.6 x 10^5 terms (samples x
-        harmonics) runs on the calling thread alone. The results are the
-        same bits for every value.
+        and an analysis gets at most one per 2^18 (about 2.6 x 10^5) terms,
+        samples x harmonics, so that a small one runs on the calling thread
+        alone. The results are the same bits for every value.
     nan_policy : {"propagate", "raise"}, optional
         "propagate" (the library's own behaviour): a NaN sample makes every
         output of its signal NaN. "raise": a ValueError naming the first
