@@ -103,6 +103,12 @@ def test_pip_builds_the_library_from_a_fresh_clone(work):
     env = clean_environment(PYTHONNOUSERSITE="1")
     command = readme_install_command()
     assert command == ["install", "--no-index", "--no-build-isolation", "."]
+    # The package's folder alone has no library to ship, and says so.
+    refused = subprocess.run([str(python), "-m", "pip", "install", "--no-index",
+                              "--no-build-isolation", "./python"],
+                             capture_output=True, text=True, env=env, cwd=source)
+    assert refused.returncode != 0
+    assert "holds no native library" in refused.stdout + refused.stderr
     run([python, "-m", "pip", *command], env=env, cwd=source)
     shutil.rmtree(source)  # the installed package needs nothing of it
     assert_installed_package_works(python, env, work)
