@@ -19,12 +19,17 @@ has no row. The arithmetic is mpmath's at 300 bits; the extremes over the
 table rows are bounded on pieces of the range of r, halved until the bound
 is within 0.1% of the values at their ends.
 
-Premises taken as known, not computed here: no double lies within 2^-61 of
-a multiple of pi/2 (the published worst cases for argument reduction), so for
-k != 0, |r| >= 2^-70 (512 |x| is a double too) and no term of the fast path
-underflows; for k = 0 only arguments below 2^-300 have terms that underflow,
-and for those the fast path's values are x and 1 plus terms far below half
-an ulp, underflowed or not.
+Premises, computed here rather than taken as known: how close a double comes
+to a nonzero multiple of u (tiers 1 and 2) and of pi/2 (tier 3). For each
+exponent e the doubles M 2^e, 1 <= M < 2^53, lie within c |M theta - k| of
+k c, theta = 2^e / c; the smallest |M theta - k| over M < B is reached at
+the largest denominator q < B of a convergent of theta (Lagrange: no M below
+the next denominator does better), and q 2^e is itself a double. So the
+minimum over a range of whole binades is exact, not a sample. theta's
+continued fraction comes from exact integer arithmetic on an interval of pi
+that mpmath's interval arithmetic guarantees (1600 bits); a term on which the
+interval's ends disagree stops the script. The bounds that rely on these
+minima (kReducedMinimum, kQuadrantDistanceMinimum) are claims like the rest.
 
 Adding a tier. A tier is a function that takes the constants (a dict: name
 to number, or to a list of rows for a table) and returns a Budget: sections
@@ -45,6 +50,7 @@ fourier_generated_header(<test name> <header> <gen_tables.py arguments>).
 import os
 import re
 import sys
+from fractions import Fraction
 
 import mpmath
 
@@ -94,6 +100,7 @@ class Budget:
         self.title = title
         self.sections = []  # (heading, columns, units, rows)
         self.claims = []    # (text, value, relation, bound)
+        self.lines = []     # free text, printed before the sections
 
     def section(self, heading, columns=("",), units=("2^",)):
         """Starts a table; units "2^" prints a term as a power of two."""
@@ -111,12 +118,17 @@ class Budget:
         """The column sums of the last section."""
         return self.sums(self.sections[-1])
 
+    def line(self, text):
+        self.lines.append(text)
+
     def claim(self, text, value, relation, bound, unit="2^"):
         self.claims.append((text, mpf(value), relation, mpf(bound), unit))
 
     def report(self):
         ok = True
         print("== %s" % self.title)
+        for text in self.lines:
+            print("   %s" % text)
         for section in self.sections:
             heading, columns, units, rows = section
             print("-- %s" % heading)
@@ -129,6 +141,9 @@ class Budget:
             holds = value <= bound if relation == "<=" else value >= bound
             ok = ok and holds
             shown = "" if unit == "?" else " %s %s" % (relation, fmt(bound, unit))
+            if unit == "2^" and value > 0 and bound > 0:
+                spare = log2(bound / value) if relation == "<=" else log2(value / bound)
+                shown += "  (%.2f bits to spare)" % spare
             verdict = "ok" if holds else "FAIL"
             print("   %-4s %-68s %10s%s" % (verdict, text, fmt(value, unit), shown))
         print()
@@ -514,7 +529,95 @@ def lean_tier(c):
     return b
 
 
-TIERS = [fast_tier, lean_tier, accurate_tier]
+# --- Premises: the doubles closest to multiples of u and of pi/2 ------------
+
+PI_BITS = 1600
+# pi lies in [PI_LOW, PI_HIGH] / 2^PI_SCALE (mpmath's interval arithmetic).
+mpmath.iv.prec = PI_BITS
+PI_SCALE = PI_BITS + 8
+with mpmath.workprec(PI_BITS + 16):
+    PI_LOW = int(mpmath.floor(mpmath.ldexp(mpmath.mpf(mpmath.iv.pi.a), PI_SCALE)))
+    PI_HIGH = int(mpmath.ceil(mpmath.ldexp(mpmath.mpf(mpmath.iv.pi.b), PI_SCALE)))
+
+
+def best_multiple(e, shift, limit):
+    """Over the doubles x = M 2^e, 1 <= M < limit <= 2^53, the one closest to a
+    nonzero multiple k c of c = pi / 2^shift: (a lower bound of |x - k c|, x, k).
+
+    theta = 2^e / c = 2^(e + shift) / pi lies in [n / PI_HIGH, n / PI_LOW]; the
+    two ends' continued fractions are expanded together while their terms
+    agree, which they must until the denominators pass limit."""
+    n = 1 << (e + shift + PI_SCALE)
+    ends = [(n, PI_HIGH), (n, PI_LOW)]
+    p0, q0, p1, q1 = 1, 0, 0, 1  # the convergents before the first
+    while True:
+        terms = {num // den for num, den in ends if den != 0}
+        if len(terms) != 1:
+            raise RuntimeError("theta = 2^%d / c: pi to %d bits does not decide the "
+                               "continued fraction below %d" % (e, PI_BITS, limit))
+        a = terms.pop()
+        p2, q2 = a * p0 + p1, a * q0 + q1
+        if q2 >= limit:
+            break
+        p0, q0, p1, q1 = p2, q2, p0, q0
+        ends = [(den, num - a * den) for num, den in ends]
+    # p0 / q0: the last convergent with q0 < limit. If p0 = 0, every M theta
+    # is below 1 and the closest nonzero multiple is c itself, above them all.
+    m, k = (q0, p0) if p0 != 0 else (limit - 1, 1)
+    x = Fraction(m) * Fraction(2) ** e
+    gaps = [abs(x - Fraction(k * pi, 1 << (PI_SCALE + shift))) for pi in (PI_LOW, PI_HIGH)]
+    assert abs(log2(mpf(gaps[0].numerator) / gaps[0].denominator) -
+               log2(mpf(gaps[1].numerator) / gaps[1].denominator)) < 1e-9
+    return min(gaps), mpmath.ldexp(m, e), k
+
+
+def closest_multiple(shift, top):
+    """The doubles in (0, 2^top) closest to a nonzero multiple of pi / 2^shift,
+    one per exponent of the ulp: a list of (distance, x, k), closest first. Exponents
+    below the first have all their doubles below c / 2, at least c / 2 from
+    every nonzero multiple."""
+    first = int(mpmath.floor(mpmath.log(mpmath.pi / 2 ** shift, 2))) - 54
+    found = [best_multiple(e, shift, min(2 ** 53, 2 ** (top - e)))
+             for e in range(first, top - 52)]
+    return sorted(found, key=lambda f: f[0])
+
+
+def premises(c):
+    b = Budget("premises: the doubles closest to nonzero multiples of u and of pi/2")
+    smallest_r = c["kReducedMinimum"]
+    quadrant = c["kQuadrantDistanceMinimum"]
+    # (range and multiples, its top exponent, c = pi / 2^shift, the bound it backs)
+    scans = [("tier 1, 0 < x < 2^15, k u", 15, 10, "kReducedMinimum"),
+             ("tier 2, |x| < 2^35, k u", 35, 10, "kReducedMinimum"),
+             ("tier 2, |x| < 2^35, k pi/2", 35, 1, "kQuadrantDistanceMinimum"),
+             ("tier 3, every double, k pi/2", 1024, 1, "kQuadrantDistanceMinimum")]
+    for text, top, shift, bound in scans:
+        found, seen = [], set()
+        for distance, x, _ in closest_multiple(shift, top):
+            if x not in seen:
+                seen.add(x)
+                found.append(mpf(distance.numerator) / distance.denominator)
+                if len(found) <= 3:
+                    b.line("%-30s x = %-24s |x - k c| = 2^%.2f"
+                           % (text if len(found) == 1 else "", float(x).hex(), log2(found[-1])))
+        b.claim("%s, k != 0: the closest >= %s" % (text, bound), found[0], ">=", c[bound])
+    # Tiers 1 and 2 round every intermediate relative to itself (2^-53): none
+    # may be subnormal. For k != 0 the smallest is above r^7/7!; for k = 0,
+    # r = |x| exactly, and only |x| below 2^-300 has intermediates that
+    # underflow, where the values are x and 1 with terms far below their ulp.
+    b.claim("tiers 1 and 2, k != 0: r^7/7! at |r| = kReducedMinimum is a normal double",
+            smallest_r ** 7 / mpmath.factorial(7), ">=", mpf(2) ** -1022)
+    # Tier 3: its absolute bound in a relative one, through the smallest
+    # reduced angle: kQuadrantDistanceMinimum, or 2^-27 for the arguments
+    # below pi/4 (k = 0), which it takes only from 2^-27 on.
+    angle = min(quadrant, mpf(2) ** -27)
+    b.claim("tier 3: kAccurateErrorUnits 2^-224 / sin(smallest reduced angle)",
+            c["kAccurateErrorUnits"] * mpf(2) ** -224 / mpmath.sin(angle), "<=",
+            c["kAccurateRelativeError"])
+    return b
+
+
+TIERS = [premises, fast_tier, lean_tier, accurate_tier]
 
 
 def main():
