@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Re-adds the error budgets of the sine/cosine kernel and checks the bounds
-that sincos_bounds.h states.
+that sincos_bounds.h states, computes the premises they rest on, and checks
+the figures of the argument that divide_by_count.h's fused quotient is the
+IEEE one.
 
 Usage: /usr/bin/python3 check_bounds.py   (needs python3-mpmath)
 
@@ -617,7 +619,111 @@ def premises(c):
     return b
 
 
-TIERS = [premises, fast_tier, lean_tier, accurate_tier]
+# --- The division by the sample count (divide_by_count.h) -----------------
+
+def division_figures(p, n_max):
+    """The figures of divide_by_count.h's argument in a binary format of p
+    significant bits (unit roundoff 2^-p) for counts up to n_max: the
+    relative error of q, |a - q N| in units of ulp(q) (an integer of at most
+    p bits is a double), and |d| in units of 2^E, with what each must stay
+    within: 2^p, and 2^-p / N (z off a double) or 2^-(p+1) (z a double)."""
+    eps = mpf(2) ** -p
+    q_rel = 2 * eps + eps ** 2
+    r_units = q_rel * n_max / (eps * (1 - eps) ** 2)
+    d_max = eps * q_rel * 2
+    return q_rel, r_units, d_max, eps / n_max, eps / 2
+
+
+def rounded_ratio(num, den, p):
+    """RN(num / den) to p bits for integers num >= 0, den > 0: (m, e), the
+    value m 2^e with 2^(p-1) <= m < 2^p (or 0)."""
+    if num == 0:
+        return 0, 0
+    e = num.bit_length() - den.bit_length() - p
+    while True:
+        n2, d2 = (num, den << e) if e >= 0 else (num << -e, den)
+        m, rem = divmod(n2, d2)
+        if m >> p:
+            e += 1
+        elif not m >> (p - 1):
+            e -= 1
+        else:
+            break
+    if 2 * rem > d2 or (2 * rem == d2 and m & 1):
+        m += 1
+        if m >> p:
+            m, e = m >> 1, e + 1
+    return m, e
+
+
+def as_ratio(m, e):
+    return (m << e, 1) if e >= 0 else (m, 1 << -e)
+
+
+def small_format_mismatches(p, n_max):
+    """The fused quotient against RN(a / N) in a p-bit format, for every a of
+    one binade (a and 2a give the same case scaled) and every N <= n_max, in
+    exact integer arithmetic: the cases where r = a - q N is not a double or
+    x differs."""
+    bad = 0
+    for n in range(1, n_max + 1):
+        ym, ye = rounded_ratio(1, n, p)
+        for a in range(1 << (p - 1), 1 << p):
+            qm, qe = rounded_ratio(*as_ratio(a * ym, ye), p)
+            f = min(qe, 0)
+            r = (a << -f) - ((qm * n) << (qe - f))  # r 2^f, exactly
+            odd = abs(r) >> ((r & -r).bit_length() - 1) if r else 0
+            g = min(qe, f + ye)  # q + r y = s 2^g, exactly
+            s = (qm << (qe - g)) + ((r * ym) << (f + ye - g))
+            x = rounded_ratio(*as_ratio(s, g), p)
+            bad += odd.bit_length() > p or x != rounded_ratio(a, n, p)
+    return bad
+
+
+def division(c):
+    """x = RN(q + r y), r = a - q N, q = RN(a y), y = RN(1/N), against RN(a / N):
+    the figures of divide_by_count.h's argument for every count the analysis
+    takes (an int32_t, so N <= 2^31 - 1), z = a / N in [2^E, 2^(E+1)). The
+    same argument in a 9-bit format, where it holds for N <= 127, is checked
+    there exhaustively."""
+    b = Budget("division by the sample count (divide_by_count.h), fused")
+    n_max = mpf(2) ** 31 - 1
+    q_rel, r_units, d_max, off_double, on_double = division_figures(53, n_max)
+    b.section("step 1, q = RN(a y): relative error against z = a / N")
+    b.row("y = RN(1/N)", EPS)
+    b.row("q = RN(a y)", EPS)
+    b.row("the two compounded", EPS ** 2)
+    assert b.total()[0] == q_rel
+    # |a - q N| <= q_rel a, and ulp(q) > 2^-53 q >= 2^-53 (1 - 2^-53)^2 a / N.
+    b.claim("step 2: |a - q N| in units of ulp(q), so r = a - q N exact", r_units, "<=",
+            mpf(2) ** 53)
+    b.section("step 3, x = RN(z + d), d = e1 (z - q): |d| in units of 2^E")
+    b.row("|e1| <= 2^-53 times |z - q| (step 1), z < 2^(E+1)", d_max)
+    b.claim("step 4, z not a double: |d| below 2^(E-53) / N, its distance to a midpoint",
+            d_max, "<=", off_double)
+    b.claim("step 4, z a double: |d| below 2^(E-54), its distance to a midpoint", d_max, "<=",
+            on_double)
+    # a = RN(j RN(i 6.28)) with 1 <= j < N, 1 <= i <= 2^31 - 1, or a = 0.
+    w_max = mpf(float(2 ** 31 - 1) * 6.28)
+    a_max = mpf(float(n_max - 1) * float(w_max))
+    b.claim("the analysis: a / N >= 6.28 / (2^31 - 1), so q, r y and x are normal",
+            mpf(6.28) / n_max, ">=", mpf(2) ** -1021)
+    b.claim("the analysis: a <= RN((2^31 - 2) RN((2^31 - 1) 6.28)), no step overflows", a_max,
+            "<=", mpf(2) ** 1023)
+    # The largest count for which the 9-bit format's figures hold as the
+    # binary64 ones do above.
+    def holds(p, n):
+        _, r, d, off, on = division_figures(p, n)
+        return r <= mpf(2) ** p and d <= off and d <= on
+    small = 1
+    while holds(9, small + 1):
+        small += 1
+    b.claim("in 9 bits, every a of a binade and N <= %d: quotients that differ" % small,
+            small_format_mismatches(9, small), "<=", 0, "d")
+    return b
+
+
+TIERS = [premises, fast_tier, lean_tier, accurate_tier, division]
 
 
 def main():
