@@ -41,8 +41,8 @@ BUILD = ROOT / "build" / "bench"
 RESULTS = BUILD / "results"
 SHAPES = [(4096, 1025), (256, 129), (64, 33), (65536, 16), (16, 4097)]
 YARDSTICKS = ["plain_glibc", "libmvec", "numpy"]
-KERNELS = ["glibc", "scalar", "sse2", "sse2_lean", "avx2", "avx2_lean", "whatif_avx2_x2",
-           "whatif_avx2_x4", "accurate_only"]
+KERNELS = ["glibc", "scalar", "sse2_tier2", "sse2_tier1", "avx2_tier2", "avx2_tier1", "whatif_avx2_x2",
+           "whatif_avx2_x4", "tier3_only"]
 
 WIN32_BUILD = ROOT / "build" / "bench-win32"
 
@@ -119,7 +119,7 @@ def run_benchmark(program, min_time, repetitions):
         stdout=subprocess.DEVNULL)
     data = json.loads(out.read_text())
     best = {}   # name -> best ns per pair or per term
-    extra = {}  # name -> {"label": ..., "accurate_share": ...}
+    extra = {}  # name -> {"label": ..., "tier3_share": ...}
     for b in data["benchmarks"]:
         if b.get("run_type") != "iteration":
             continue
@@ -129,7 +129,7 @@ def run_benchmark(program, min_time, repetitions):
         value = next(b[k] for k in ("ns_per_pair", "ns_per_term", "ns_per_call",
                                     "ns_per_cycle") if k in b)
         best[name] = min(best.get(name, float("inf")), value)
-        extra[name] = {k: b[k] for k in ("label", "accurate_share") if k in b}
+        extra[name] = {k: b[k] for k in ("label", "tier3_share") if k in b}
     return best, extra, data["context"]
 
 
@@ -236,9 +236,9 @@ def kernel_table(best, extra):
         lines.append("clock: %.3f ns per cycle (%.2f GHz), from a chain of dependent integer "
                      "adds" % (cycle, 1.0 / cycle))
     for order in ("analysis", "random"):
-        share = extra.get("kernel/throughput/scalar/%s" % order, {}).get("accurate_share")
+        share = extra.get("kernel/throughput/scalar/%s" % order, {}).get("tier3_share")
         if share is not None:
-            lines.append("accurate-path share of the 4096 %s angles: %.3g" % (order, share))
+            lines.append("tier-3 share of the 4096 %s angles: %.3g" % (order, share))
     lines.append("throughput: independent angles; latency: each angle waits for the "
                  "previous result. Vector kernels per value (lane), told 0 <= x < 2^15; "
                  "whatif_avx2_xW: W AVX2 vectors in lockstep (src/math/simd_wide.h).")
@@ -316,7 +316,7 @@ def whatif_table(best, variants):
             v = best.get(name)
             cells.append(("%.2f (x%.2f)" % (v, plain / v)) if v and plain else "-")
         lines.append("%-12s" % ("(%d,%d)" % (n, limit)) + "".join("%19s" % c for c in cells))
-    lines.append("_before: the variant as it was before the first tier (sincos_fast on every "
+    lines.append("_before: the variant as it was before tier 1 (sincos_tier2 on every "
                  "angle, 4 SSE2 or 3 AVX2 vectors in lockstep); _xW: W vectors in lockstep "
                  "(WideOps); avx2_sched: the AVX2 variant's blocking scheduled by GCC before "
                  "register allocation (-fschedule-insns -fsched-pressure). All are checked bit "
@@ -362,15 +362,15 @@ def markdown_tables(kbest, abest, numpy_ns, wine, variants):
             now = abest.get("analysis/%s/%d/%d" % (k, n, limit))
             cells += [ns(before), ns(now), times(before, now)]
         lines.append("| (%d, %d) | %s |" % (n, limit, " | ".join(cells)))
-    lines += ["", "| | glibc sin + cos | scalar | SSE2 (per lane) | SSE2 first tier "
-              "| AVX2 (per lane) | AVX2 first tier | accurate path |", "|" + "---|" * 8]
+    lines += ["", "| | glibc sin + cos | scalar | SSE2 (per lane) | SSE2 tier 1 "
+              "| AVX2 (per lane) | AVX2 tier 1 | tier 3 |", "|" + "---|" * 8]
     for order, title in (("analysis", "arguments in analysis order"),
                          ("random", "random arguments in [0, 6500]")):
         v = [kbest.get("kernel/throughput/%s/%s" % (k, order))
-             for k in ("glibc", "scalar", "sse2", "sse2_lean", "avx2", "avx2_lean",
-                       "accurate_only")]
-        accurate = "{:,.0f}".format(v[6]) if v[6] is not None else "-"
-        lines.append("| %s | %s | %s |" % (title, " | ".join(ns(x) for x in v[:6]), accurate))
+             for k in ("glibc", "scalar", "sse2_tier2", "sse2_tier1", "avx2_tier2", "avx2_tier1",
+                       "tier3_only")]
+        tier3 = "{:,.0f}".format(v[6]) if v[6] is not None else "-"
+        lines.append("| %s | %s | %s |" % (title, " | ".join(ns(x) for x in v[:6]), tier3))
     return "\n".join(lines)
 
 

@@ -14,8 +14,8 @@
 #include "fixtures.h"
 #include "fourier.h"
 #include "math/simd_scalar.h"
-#include "math/sincos_fast.h"
-#include "math/sincos_lean.h"
+#include "math/sincos_tier2.h"
+#include "math/sincos_tier1.h"
 #include "reference.h"
 #include "variants_under_test.h"
 
@@ -251,7 +251,7 @@ TEST(Analysis, ImpulsesMatchReference) {
   }
 }
 
-// The samples go through the kernel's first tier in blocks of 16 after the
+// The samples go through the kernel's tier 1 in blocks of 16 after the
 // peeled j = 0, for every vector of harmonics whose angles all stay below
 // 2^15 (harmonics below 5218); the rest take the other tiers alone. Every
 // sample count from 1 to 64 (partial and whole blocks), and harmonic ranges
@@ -290,17 +290,17 @@ TEST(Analysis, SampleBlocksAndTheFirstTierSwitch) {
   }
 }
 
-// Angles that the first tier leaves open with a wrong value in the lane, so
+// Angles that tier 1 leaves open with a wrong value in the lane, so
 // that only the fall-backs make the result right, inside blocks: found here
-// among small shapes, of two kinds: sincos_fast settles the lane, or only
-// the accurate path does. Each shape's harmonics 1 ... i (the lane sits in
+// among small shapes, of two kinds: sincos_tier2 settles the lane, or only
+// tier 3 does. Each shape's harmonics 1 ... i (the lane sits in
 // a different position of its vector in each variant) with an impulse at
 // the angle's sample, bit for bit against the reference.
 TEST(Analysis, FallBacksInsideBlocks) {
   struct Found {
     std::int32_t n, i, j;
   };
-  std::vector<Found> kinds[2];  // settled by sincos_fast, by the accurate path only
+  std::vector<Found> kinds[2];  // settled by sincos_tier2, by tier 3 only
   const std::size_t wanted[2] = {4, 1};
   for (std::int32_t n = 2;
        n <= 3000 && (kinds[0].size() < wanted[0] || kinds[1].size() < wanted[1]); ++n) {
@@ -309,10 +309,10 @@ TEST(Analysis, FallBacksInsideBlocks) {
       for (std::int32_t j = 1; j < n; ++j) {
         const double x = (static_cast<double>(j) * w) / static_cast<double>(n);
         double s, c;
-        if (fourier_math::sincos_lean<fourier_math::ScalarOps>(x, &s, &c)) continue;
+        if (fourier_math::sincos_tier1<fourier_math::ScalarOps>(x, &s, &c)) continue;
         if (reference::same(s, reference::sin(x)) && reference::same(c, reference::cos(x)))
           continue;
-        const int kind = fourier_math::sincos_fast<fourier_math::ScalarOps>(x, &s, &c) ? 0 : 1;
+        const int kind = fourier_math::sincos_tier2<fourier_math::ScalarOps>(x, &s, &c) ? 0 : 1;
         if (kinds[kind].size() < wanted[kind]) kinds[kind].push_back({n, i, j});
         break;
       }

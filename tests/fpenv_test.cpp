@@ -250,9 +250,9 @@ TEST(FloatingPointEnvironment, CallRaisesOnlyWhatTheArithmeticRaises) {
   all.push_back({"infinite s[0]", {inf, 1.0, -1.0, 0.5}, 6});
   all.push_back({"infinite s[3]", {1.0, 1.0, -1.0, -inf, 2.0}, 6});
   all.push_back({"no samples", {}, 4});
-  // An impulse on an angle that the first tier leaves open (n 37, harmonic
-  // 36, analysis_test's FallBacksInsideBlocks) and on one only the accurate
-  // path settles (n 122, harmonic 38).
+  // An impulse on an angle that tier 1 leaves open (n 37, harmonic
+  // 36, analysis_test's FallBacksInsideBlocks) and on one only tier 3
+  // settles (n 122, harmonic 38).
   for (const auto& [n, i] : {std::pair{37, 36}, std::pair{122, 38}}) {
     Signal s{"fall-backs, n " + std::to_string(n), std::vector<double>(n, 0.5), i + 1};
     all.push_back(s);

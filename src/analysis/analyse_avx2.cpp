@@ -5,7 +5,7 @@
 #include "math/simd_avx2.h"
 #include "math/simd_wide.h"
 #include "math/sincos.h"
-#include "math/sincos_lean.h"
+#include "math/sincos_tier1.h"
 
 namespace fourier_analysis {
 
@@ -25,8 +25,8 @@ void analyse_avx2(const double* samples, std::int32_t sample_count, std::int32_t
 extern const VariantRow kAvx2Variant = {"avx2",
                                         analyse_avx2,
                                         cpu_has_avx2_fma,
-                                        fourier_math::sincos_fast_arrays<Ops>,
-                                        fourier_math::sincos_lean_arrays<Ops>,
+                                        fourier_math::sincos_tier2_arrays<Ops>,
+                                        fourier_math::sincos_tier1_arrays<Ops>,
                                         Ops::kLanes,
                                         Ops::kHasFma};
 

@@ -4,7 +4,7 @@
 #include "analysis/variants.h"
 #include "math/simd_scalar.h"
 #include "math/sincos.h"
-#include "math/sincos_lean.h"
+#include "math/sincos_tier1.h"
 
 namespace fourier_analysis {
 
@@ -24,8 +24,8 @@ void analyse_scalar(const double* samples, std::int32_t sample_count, std::int32
 extern const VariantRow kScalarVariant = {"scalar",
                                           analyse_scalar,
                                           nullptr,
-                                          fourier_math::sincos_fast_arrays<Ops>,
-                                          fourier_math::sincos_lean_arrays<Ops>,
+                                          fourier_math::sincos_tier2_arrays<Ops>,
+                                          fourier_math::sincos_tier1_arrays<Ops>,
                                           Ops::kLanes,
                                           Ops::kHasFma};
 

@@ -5,7 +5,7 @@
 #include "math/simd_sse2.h"
 #include "math/simd_wide.h"
 #include "math/sincos.h"
-#include "math/sincos_lean.h"
+#include "math/sincos_tier1.h"
 
 namespace fourier_analysis {
 
@@ -26,8 +26,8 @@ void analyse_sse2(const double* samples, std::int32_t sample_count, std::int32_t
 extern const VariantRow kSse2Variant = {"sse2",
                                         analyse_sse2,
                                         nullptr,
-                                        fourier_math::sincos_fast_arrays<Ops>,
-                                        fourier_math::sincos_lean_arrays<Ops>,
+                                        fourier_math::sincos_tier2_arrays<Ops>,
+                                        fourier_math::sincos_tier1_arrays<Ops>,
                                         Ops::kLanes,
                                         Ops::kHasFma};
 

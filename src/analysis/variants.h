@@ -22,11 +22,11 @@ using Variant = void (*)(const double* samples, std::int32_t sample_count,
                          std::int32_t first_harmonic, std::int32_t harmonic_limit, double* sines,
                          double* cosines, double* amplitudes);
 
-// The kernel's fast path on one vector of the variant: the sines and cosines
+// The kernel's tier 2 on one vector of the variant: the sines and cosines
 // of x[0 ... lanes - 1] into s and c; returns the mask of the lanes it
-// settled (bit k for lane k). The tests hold every lane to the scalar fast
-// path with the same arithmetic.
-using FastPathLanes = int (*)(const double* x, double* s, double* c);
+// settled (bit k for lane k). The tests hold every lane to the scalar tier 2
+// with the same arithmetic.
+using TierLanes = int (*)(const double* x, double* s, double* c);
 
 // Code that the choice of variant runs. In the native libraries the loader
 // runs it while it binds the library (or, in a static program, while the C
@@ -49,12 +49,12 @@ struct VariantRow {
   // ones every CPU of the build's target runs, which need no question to the
   // CPU.
   bool (*cpu_runs_it)();
-  FastPathLanes fast_path;
-  // The kernel's first tier on one vector, in the same form (every x[k] in
+  TierLanes tier2;
+  // The kernel's tier 1 on one vector, in the same form (every x[k] in
   // (0, 2^15)).
-  FastPathLanes first_tier;
-  int lanes;   // doubles per vector of the fast path
-  bool fused;  // whether the fast path uses fused multiply-adds
+  TierLanes tier1;
+  int lanes;   // doubles per vector of tier 2
+  bool fused;  // whether tier 2 uses fused multiply-adds
 };
 
 // The rows of this build, best first; the last one runs on every CPU.
