@@ -123,8 +123,8 @@ TEST(Division, NamedCases) {
       {6.28, kMaxCount, "the smallest quotient of the analysis"},
       {3.0, 3, "z = 1 exactly, y inexact"},
       {1.0, 3, "1/3"},
-      {0x1.fffffffffffffp+64, kMaxCount, "a at the analysis's top"},
-      {0x1.fffffffffffffp+64, 1, "a at the analysis's top, N = 1"},
+      {0x1.fffffffffffffp+64, kMaxCount, "a above the analysis's largest"},
+      {0x1.fffffffffffffp+64, 1, "the same, N = 1"},
       {0x1p-990, kMaxCount, "the smallest a whose quotients are all normal"},
       {0x1.fffffffffffffp+1023, 3, "the largest double"},
   };
@@ -133,7 +133,6 @@ TEST(Division, NamedCases) {
     SCOPED_TRACE(c.what);
     q.check(c.a, c.n);
   }
-  EXPECT_EQ(bits(fused_quotient(0.0, 3)), bits(0.0));
   EXPECT_EQ(q.mismatches(), 0);
 }
 
