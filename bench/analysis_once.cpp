@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
   std::vector<double> samples(static_cast<std::size_t>(n));
   for (double& v : samples) v = dist(rng);
   std::vector<double> s(static_cast<std::size_t>(limit)), c(s.size()), a(s.size());
-  for (int k = 0; k < calls; ++k) run(samples.data(), n, 1, limit, s.data(), c.data(), a.data());
+  for (int k = 0; k < calls; ++k) run(samples.data(), s.data(), c.data(), a.data(), n, 1, limit);
 
   const std::int64_t terms = std::int64_t{n} * (limit - 1);
   const std::int64_t open = tier3_terms(n, limit);

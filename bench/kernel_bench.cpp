@@ -18,6 +18,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -157,10 +159,31 @@ void run_latency(benchmark::State& state, Latency f, int order, bool ours) {
 struct Kernel {
   const char* name;
   Throughput throughput;
-  Latency latency;  // null: not timed for latency
-  bool needs_avx2;
-  bool ours;  // one of this library's kernels
+  Latency latency;      // null: not timed for latency
+  const char* variant;  // the variant row whose CPU check it needs; null: none
+  bool ours;            // one of this library's kernels
 };
+
+// The kernels, in the order of the tables; bench/run_table.py takes their
+// names from --list-kernels.
+const Kernel kKernels[] = {
+    {"glibc", scalar_throughput<glibc_pair>, scalar_latency<glibc_pair>, nullptr, false},
+    {"scalar", scalar_throughput<fourier_pair>, scalar_latency<fourier_pair>, nullptr, true},
+    {"sse2_tier2", sse2_tier2_throughput, sse2_tier2_latency, "sse2", true},
+    {"sse2_tier1", sse2_tier1_throughput, sse2_tier1_latency, "sse2", true},
+    {"avx2_tier2", avx2_tier2_kernel_throughput, avx2_tier2_kernel_latency, "avx2", true},
+    {"avx2_tier1", avx2_tier1_kernel_throughput, avx2_tier1_kernel_latency, "avx2", true},
+    {"whatif_avx2_x2", avx2x2_kernel_throughput, avx2x2_kernel_latency, "avx2", true},
+    {"whatif_avx2_x4", avx2x4_kernel_throughput, avx2x4_kernel_latency, "avx2", true},
+    {"tier3_only", tier3_throughput, nullptr, nullptr, true},
+};
+
+// Whether this CPU runs the kernel, by its variant row's own check.
+bool runs_here(const Kernel& k) {
+  if (!k.variant) return true;
+  const fourier_analysis::VariantRow* row = fourier_analysis::find_variant(k.variant);
+  return row && fourier_analysis::runs_here(*row);
+}
 
 // The length of a clock cycle: a chain of dependent integer additions, one
 // cycle each on every x86 core of the last twenty years. The frequency that
@@ -180,28 +203,17 @@ void run_cycle(benchmark::State& state) {
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// The library's own check, from its variant table.
-bool cpu_has_avx2_fma() {
-  const fourier_analysis::VariantRow* avx2 = fourier_analysis::find_variant("avx2");
-  return avx2 && fourier_analysis::runs_here(*avx2);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  const Kernel kernels[] = {
-      {"glibc", scalar_throughput<glibc_pair>, scalar_latency<glibc_pair>, false, false},
-      {"scalar", scalar_throughput<fourier_pair>, scalar_latency<fourier_pair>, false, true},
-      {"sse2_tier2", sse2_tier2_throughput, sse2_tier2_latency, false, true},
-      {"sse2_tier1", sse2_tier1_throughput, sse2_tier1_latency, false, true},
-      {"avx2_tier2", avx2_tier2_kernel_throughput, avx2_tier2_kernel_latency, true, true},
-      {"avx2_tier1", avx2_tier1_kernel_throughput, avx2_tier1_kernel_latency, true, true},
-      {"whatif_avx2_x2", avx2x2_kernel_throughput, avx2x2_kernel_latency, true, true},
-      {"whatif_avx2_x4", avx2x4_kernel_throughput, avx2x4_kernel_latency, true, true},
-      {"tier3_only", tier3_throughput, nullptr, false, true},
-  };
-  for (const Kernel& k : kernels) {
-    if (k.needs_avx2 && !cpu_has_avx2_fma()) continue;
+  for (int k = 1; k < argc; ++k) {
+    if (std::strcmp(argv[k], "--list-kernels") != 0) continue;
+    for (const Kernel& kernel : kKernels)
+      if (runs_here(kernel)) std::printf("%s\n", kernel.name);
+    return 0;
+  }
+  for (const Kernel& k : kKernels) {
+    if (!runs_here(k)) continue;
     for (int order = 0; order < 2; ++order) {
       const std::string suffix = std::string(k.name) + "/" + order_name(order);
       benchmark::RegisterBenchmark(("kernel/throughput/" + suffix).c_str(), run_throughput,

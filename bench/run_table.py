@@ -41,8 +41,6 @@ BUILD = ROOT / "build" / "bench"
 RESULTS = BUILD / "results"
 SHAPES = [(4096, 1025), (256, 129), (64, 33), (65536, 16), (16, 4097)]
 YARDSTICKS = ["plain_glibc", "libmvec", "numpy"]
-KERNELS = ["glibc", "scalar", "sse2_tier2", "sse2_tier1", "avx2_tier2", "avx2_tier1", "whatif_avx2_x2",
-           "whatif_avx2_x4", "tier3_only"]
 
 WIN32_BUILD = ROOT / "build" / "bench-win32"
 
@@ -133,6 +131,14 @@ def run_benchmark(program, min_time, repetitions):
     return best, extra, data["context"]
 
 
+def kernels_here():
+    """The kernels kernel_bench times on this CPU, in its order (its list is
+    the one source of their names)."""
+    out = subprocess.run([BUILD / "bench" / "kernel_bench", "--list-kernels"], check=True,
+                         capture_output=True, text=True).stdout
+    return out.split()
+
+
 def variants_here():
     """The library's variants this CPU runs, baseline first (analysis_bench
     lists them best first)."""
@@ -214,14 +220,14 @@ def ratio(a, b):
     return a / b if a is not None and b else None
 
 
-def kernel_table(best, extra):
+def kernel_table(best, extra, kernels):
     cycle = best.get("calibration/cycle")
     lines = ["Kernel: ns per (sin, cos) pair (best of the repetitions); "
              "ratio = glibc's time / this kernel's; cyc = clock cycles per pair",
              "%-15s %-10s %10s %10s %6s %10s %10s %6s" % ("kernel", "mode", "analysis", "ratio",
                                                          "cyc", "random", "ratio", "cyc")]
     for mode in ("throughput", "latency"):
-        for k in KERNELS:
+        for k in kernels:
             row = []
             for order in ("analysis", "random"):
                 v = best.get("kernel/%s/%s/%s" % (mode, k, order))
@@ -324,7 +330,19 @@ def whatif_table(best, variants):
     return "\n".join(lines)
 
 
-def markdown_tables(kbest, abest, numpy_ns, wine, variants):
+def kernel_title(kernel):
+    """The README's column title of a kernel_bench kernel."""
+    if kernel == "glibc":
+        return "glibc sin + cos"
+    if kernel == "tier3_only":
+        return "tier 3"
+    isa, _, tier = kernel.partition("_tier")
+    if not tier:
+        return kernel
+    return "%s tier %s%s" % (isa.upper(), tier, " (per lane)" if tier == "2" else "")
+
+
+def markdown_tables(kbest, abest, numpy_ns, wine, variants, kernels):
     """The README's tables, from this run."""
     def ns(v):
         return "%.1f" % v if v is not None else "-"
@@ -362,15 +380,16 @@ def markdown_tables(kbest, abest, numpy_ns, wine, variants):
             now = abest.get("analysis/%s/%d/%d" % (k, n, limit))
             cells += [ns(before), ns(now), times(before, now)]
         lines.append("| (%d, %d) | %s |" % (n, limit, " | ".join(cells)))
-    lines += ["", "| | glibc sin + cos | scalar | SSE2 (per lane) | SSE2 tier 1 "
-              "| AVX2 (per lane) | AVX2 tier 1 | tier 3 |", "|" + "---|" * 8]
+    shown = [k for k in kernels if not k.startswith("whatif_")]
+    lines += ["", "| | " + " | ".join(kernel_title(k) for k in shown) + " |",
+              "|" + "---|" * (len(shown) + 1)]
     for order, title in (("analysis", "arguments in analysis order"),
                          ("random", "random arguments in [0, 6500]")):
-        v = [kbest.get("kernel/throughput/%s/%s" % (k, order))
-             for k in ("glibc", "scalar", "sse2_tier2", "sse2_tier1", "avx2_tier2", "avx2_tier1",
-                       "tier3_only")]
-        tier3 = "{:,.0f}".format(v[6]) if v[6] is not None else "-"
-        lines.append("| %s | %s | %s |" % (title, " | ".join(ns(x) for x in v[:6]), tier3))
+        cells = []
+        for k in shown:
+            v = kbest.get("kernel/throughput/%s/%s" % (k, order))
+            cells.append("{:,.0f}".format(v) if k == "tier3_only" and v is not None else ns(v))
+        lines.append("| %s | %s |" % (title, " | ".join(cells)))
     return "\n".join(lines)
 
 
@@ -414,7 +433,8 @@ def tables(args):
         " ".join("%.1f" % x for x in context.get("load_avg", [])), numpy_version))
     print("Command: bench/run_table.py " + " ".join(sys.argv[1:]))
     print()
-    print(kernel_table(kbest, kextra))
+    kernels = kernels_here()
+    print(kernel_table(kbest, kextra, kernels))
     print()
     variants = variants_here()
     print(analysis_table(abest, aextra, numpy_ns, wine, wine_note, variants))
@@ -422,7 +442,7 @@ def tables(args):
     print(whatif_table(abest, variants))
     if args.markdown:
         print()
-        print(markdown_tables(kbest, abest, numpy_ns, wine, variants))
+        print(markdown_tables(kbest, abest, numpy_ns, wine, variants, kernels))
 
 
 if __name__ == "__main__":

@@ -69,7 +69,7 @@ TEST(ExtremeSizes, MillionsOfHarmonicsOfOneSample) {
   const double sample = -0x1.8p-3;
   for (const NamedVariant& v : variants()) {
     Outputs out(kLimit);
-    v.run(&sample, 1, kLimit, out.sines.data(), out.cosines.data(), out.amplitudes.data());
+    v.run(&sample, out.sines.data(), out.cosines.data(), out.amplitudes.data(), 1, kLimit);
     std::int32_t wrong = 0;
     for (std::int32_t i = 1; i < kLimit; ++i) {
       if (!same_harmonic(out, static_cast<std::size_t>(i), 0.0, 2 * sample, -2 * sample) &&
@@ -88,8 +88,8 @@ TEST(ExtremeSizes, MillionsOfHarmonicsOfTwoSamples) {
   constexpr std::int32_t kLimit = (1 << 20) + 7;
   const double samples[] = {0.75, -1.0 / 3};
   Outputs first(kLimit);
-  under_test::scalar().run(samples, 2, kLimit, first.sines.data(), first.cosines.data(),
-                           first.amplitudes.data());
+  under_test::scalar().run(samples, first.sines.data(), first.cosines.data(),
+                           first.amplitudes.data(), 2, kLimit);
   int checked = 0;
   for (std::int32_t i = 1; i < kLimit; i += (i > kLimit - 100 ? 1 : 1021), ++checked) {
     double s, c, a;
@@ -99,7 +99,7 @@ TEST(ExtremeSizes, MillionsOfHarmonicsOfTwoSamples) {
   EXPECT_GT(checked, 1000);
   for (const NamedVariant& v : variants()) {
     Outputs out(kLimit);
-    v.run(samples, 2, kLimit, out.sines.data(), out.cosines.data(), out.amplitudes.data());
+    v.run(samples, out.sines.data(), out.cosines.data(), out.amplitudes.data(), 2, kLimit);
     EXPECT_EQ(std::memcmp(out.sines.data(), first.sines.data(), out.sines.size() * 8), 0) << v.name;
     EXPECT_EQ(std::memcmp(out.cosines.data(), first.cosines.data(), out.sines.size() * 8), 0)
         << v.name;
@@ -127,7 +127,7 @@ TEST(ExtremeSizes, MillionsOfSamplesOfFewHarmonics) {
   for (std::int32_t i = 1; i < kLimit; ++i) want.push_back(sparse::harmonic(signal, n, i));
   for (const NamedVariant& v : variants()) {
     Outputs out(kLimit);
-    v.run(samples.data(), n, kLimit, out.sines.data(), out.cosines.data(), out.amplitudes.data());
+    v.run(samples.data(), out.sines.data(), out.cosines.data(), out.amplitudes.data(), n, kLimit);
     for (std::int32_t i = 1; i < kLimit; ++i) {
       const sparse::Harmonic& h = want[static_cast<std::size_t>(i - 1)];
       EXPECT_TRUE(same_harmonic(out, static_cast<std::size_t>(i), h.sine, h.cosine, h.amplitude))
@@ -162,8 +162,8 @@ TEST(ExtremeSizes, HarmonicNumbersJustBelowInt32Max) {
           guarded::Region s(used, below), c(used, below), a(used, below);
           for (guarded::Region* region : {&s, &c, &a})
             for (double* p = region->begin(); p != region->end(); ++p) *p = kCanary;
-          v.entry(samples.data(), n, first, limit, s.begin() - first, c.begin() - first,
-                  a.begin() - first);
+          v.entry(samples.data(), s.begin() - first, c.begin() - first, a.begin() - first, n, first,
+                  limit);
           const std::string what = v.name + ", limit " + std::to_string(limit) + ", first " +
                                    std::to_string(first) + ", n " + std::to_string(n);
           for (std::size_t k = 0; k < s.size(); ++k) {

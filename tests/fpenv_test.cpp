@@ -63,8 +63,8 @@ TEST(FloatingPointEnvironment, CallRaisesTheFlagsOfItsArithmetic) {
         std::vector<double> sines(static_cast<std::size_t>(limit)), cosines(sines),
             amplitudes(sines);
         std::feclearexcept(FE_ALL_EXCEPT);
-        v.run(c.samples.data(), c.sample_count, limit, sines.data(), cosines.data(),
-              amplitudes.data());
+        v.run(c.samples.data(), sines.data(), cosines.data(), amplitudes.data(), c.sample_count,
+              limit);
         const int raised = std::fetestexcept(kCounted);
         std::feclearexcept(FE_ALL_EXCEPT);
         EXPECT_EQ(raised, c.flags) << c.name << ", " << v.name << ", limit " << limit;
@@ -128,8 +128,8 @@ std::vector<Signal> signals() {
 
 Outputs run(const NamedVariant& v, const Signal& s) {
   Outputs out(s.limit);
-  v.run(s.samples.data(), static_cast<std::int32_t>(s.samples.size()), s.limit, out.sines.data(),
-        out.cosines.data(), out.amplitudes.data());
+  v.run(s.samples.data(), out.sines.data(), out.cosines.data(), out.amplitudes.data(),
+        static_cast<std::int32_t>(s.samples.size()), s.limit);
   return out;
 }
 
@@ -269,8 +269,8 @@ TEST(FloatingPointEnvironment, CallRaisesOnlyWhatTheArithmeticRaises) {
       Outputs out(s.limit);
       std::feclearexcept(FE_ALL_EXCEPT);
       _mm_setcsr(_mm_getcsr() & ~kMxcsrFlags);
-      v.run(s.samples.data(), static_cast<std::int32_t>(s.samples.size()), s.limit,
-            out.sines.data(), out.cosines.data(), out.amplitudes.data());
+      v.run(s.samples.data(), out.sines.data(), out.cosines.data(), out.amplitudes.data(),
+            static_cast<std::int32_t>(s.samples.size()), s.limit);
       const unsigned got = raised_flags();
       EXPECT_EQ(got, want) << v.name << ", " << s.name << ": flags (MXCSR << 8 | x87) 0x"
                            << std::hex << got << ", the arithmetic's 0x" << want;

@@ -100,9 +100,9 @@ static FOURIER_INLINE void sum_samples(const double* samples, std::int32_t sampl
 // tier 1 in blocks (sum_blocked.h); without it (kept for the benchmarks'
 // comparison), through sincos_tier2 like the others.
 template <class Ops, int kChains, bool kTier1>
-static FOURIER_INLINE void analyse_lanes(const double* samples, std::int32_t sample_count, double n,
-                                         std::int32_t first, std::int32_t limit, double* sines,
-                                         double* cosines, double* amplitudes) {
+static FOURIER_INLINE void analyse_lanes(const double* samples, double* sines, double* cosines,
+                                         double* amplitudes, std::int32_t sample_count, double n,
+                                         std::int32_t first, std::int32_t limit) {
   using V = typename Ops::V;
   double harmonic[Ops::kLanes];
   for (int lane = 0; lane < Ops::kLanes; ++lane) harmonic[lane] = static_cast<double>(first) + lane;
@@ -148,19 +148,19 @@ static FOURIER_INLINE void analyse_lanes(const double* samples, std::int32_t sam
 // Harmonics first ... limit - 1 (first >= 1): Wide::kLanes at a time while
 // that many remain, then Narrow::kLanes at a time, the last block masked.
 template <class Wide, class Narrow = Wide, int kChains = kDefaultChains, bool kTier1 = true>
-static FOURIER_INLINE void analyse_range(const double* samples, std::int32_t sample_count,
-                                         std::int32_t first, std::int32_t limit, double* sines,
-                                         double* cosines, double* amplitudes) {
+static FOURIER_INLINE void analyse_range(const double* samples, double* sines, double* cosines,
+                                         double* amplitudes, std::int32_t sample_count,
+                                         std::int32_t first, std::int32_t limit) {
   const double n = static_cast<double>(sample_count);
   std::int32_t i = first;
   if constexpr (Wide::kLanes != Narrow::kLanes) {
     for (; limit - i >= Wide::kLanes; i += Wide::kLanes)
-      analyse_lanes<Wide, kChains, kTier1>(samples, sample_count, n, i, limit, sines, cosines,
-                                           amplitudes);
+      analyse_lanes<Wide, kChains, kTier1>(samples, sines, cosines, amplitudes, sample_count, n, i,
+                                           limit);
   }
   for (; i < limit; i += Narrow::kLanes) {
-    analyse_lanes<Narrow, kChains, kTier1>(samples, sample_count, n, i, limit, sines, cosines,
-                                           amplitudes);
+    analyse_lanes<Narrow, kChains, kTier1>(samples, sines, cosines, amplitudes, sample_count, n, i,
+                                           limit);
     if (limit - i <= Narrow::kLanes) break;  // i + kLanes could overflow
   }
 }
