@@ -33,9 +33,9 @@ CUT_STEP = 16
 # than it saves (bench/python_scaling.py, the small shapes).
 TERMS_PER_THREAD = 1 << 18
 # Pieces per thread when there are several threads: they take the pieces in
-# turn, which evens out harmonics of unequal cost (those of 2^15 radians and
-# more take the kernel's general reduction) and cores that other processes
-# slow down.
+# turn, which evens out harmonics of unequal cost (angles of 2^15 radians and
+# more leave the kernel's tier 1 for its slower tiers) and cores that other
+# processes slow down.
 PIECES_PER_THREAD = 4
 # How long the waiting thread sleeps at most between looks at the pieces, so
 # that a signal reaches it even where a blocked wait cannot be interrupted.
