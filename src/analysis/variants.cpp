@@ -10,6 +10,8 @@ namespace fourier_analysis {
 
 #if defined(FOURIER_X86)
 extern const VariantRow kAvx2Variant, kSse2Variant;
+#elif defined(FOURIER_WASM_SIMD128)
+extern const VariantRow kSse2Variant;
 #endif
 extern const VariantRow kScalarVariant;
 
@@ -20,6 +22,12 @@ namespace {
 const VariantRow* const kRows[] = {
 #if defined(FOURIER_X86)
     &kAvx2Variant,
+    &kSse2Variant,
+#elif defined(FOURIER_WASM_SIMD128)
+    // The SSE2 variant compiled through emscripten's SSE2 headers, which
+    // write each operation as its SIMD128 counterpart. A module with SIMD128
+    // is refused as a whole by an engine without it, so there is no check
+    // here: the host chooses the module.
     &kSse2Variant,
 #endif
     &kScalarVariant,
