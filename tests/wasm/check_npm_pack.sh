@@ -15,7 +15,8 @@ tarball=$(ls "$work"/packed/*.tgz)
 contents=$(tar -tzf "$tarball" | sort)
 echo "$contents"
 for file in package/fourier.js package/fourier.d.ts package/fourier.wasm \
-            package/fourier-simd.wasm package/package.json package/LICENSE package/README.md; do
+            package/fourier-simd.wasm package/package.json package/LICENSE package/README.md \
+            package/page/index.html package/page/page.js; do
   echo "$contents" | grep -qx "$file" || { echo "check_npm_pack: $file is not in $tarball" >&2; exit 1; }
 done
 if echo "$contents" | grep -q "^package/test/"; then

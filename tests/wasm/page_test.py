@@ -1,0 +1,158 @@
+#!/usr/bin/python3
+"""The page in headless Chromium, against the native fourier-analyse.
+
+    page_test.py PACKAGE_DIR FOURIER_ANALYSE CHROMIUM WORK_DIR
+
+Serves a copy of the staged package and the test files (tests/wasm/data) on
+127.0.0.1 only, opens page/index.html?src=... in headless Chromium and reads
+the page back as Chromium left it (--dump-dom):
+
+  - the exact, CSV and JSON downloads must be byte for byte what
+    fourier-analyse writes for the same file, column and harmonic count
+    (-f exact, csv, json): the page's bits are the native library's;
+  - every table row must hold the tool's CSV numbers;
+  - the picture must have its bars and the aliases' shaded band;
+  - a file with a missing value must give the error that names its line.
+
+It also takes a screenshot of the page (WORK_DIR/page.png), to look at.
+"""
+import functools
+import html.parser
+import http.server
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import urllib.parse
+from pathlib import Path
+
+DATA = Path(__file__).resolve().parent / "data"
+SIGNAL, COLUMN, HARMONICS = "page-signal.csv", "value", 150
+
+
+class Page(html.parser.HTMLParser):
+    """The parts of the dumped page the test reads."""
+
+    def __init__(self):
+        super().__init__()
+        self.links, self.rows, self.svg, self.status = {}, [], [], ""
+        self._cell = self._in_status = None
+
+    def handle_starttag(self, tag, attrs):
+        attrs = dict(attrs)
+        if tag == "a" and attrs.get("id", "").startswith("download-"):
+            self.links[attrs["id"]] = attrs.get("href", "")
+        elif tag == "tr" and self._cell is None:
+            self.rows.append([])
+        elif tag == "td":
+            self._cell = ""
+        elif tag in ("rect", "path"):
+            self.svg.append(attrs.get("class"))
+        elif attrs.get("id") == "status":
+            self._in_status = True
+
+    def handle_endtag(self, tag):
+        if tag == "td":
+            self.rows[-1].append(self._cell)
+            self._cell = None
+        elif tag == "p":
+            self._in_status = False
+
+    def handle_data(self, data):
+        if self._cell is not None:
+            self._cell += data
+        if self._in_status:
+            self.status += data
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+def data_url_text(url):
+    head, _, body = url.partition(",")
+    if not head.startswith("data:"):
+        raise AssertionError(f"not a data: URL: {url[:60]}")
+    return urllib.parse.unquote(body)
+
+
+def chromium(binary, profile, url, *extra):
+    flags = ["--headless", "--disable-gpu", "--disable-background-networking",
+             "--disable-component-update", "--disable-sync", "--no-first-run",
+             f"--user-data-dir={profile}", "--virtual-time-budget=30000"]
+    if os.geteuid() == 0:
+        flags.append("--no-sandbox")  # Chromium's sandbox refuses to run as root
+    done = subprocess.run([binary, *flags, *extra, url], capture_output=True, text=True,
+                          timeout=120)
+    if done.returncode != 0:
+        raise AssertionError(f"chromium failed ({done.returncode}):\n{done.stderr}")
+    return done.stdout
+
+
+def main():
+    package, tool, binary, work = sys.argv[1:5]
+    work = Path(work)
+    shutil.rmtree(work, ignore_errors=True)
+    site = work / "site"
+    shutil.copytree(package, site, ignore=shutil.ignore_patterns("test"))
+    shutil.copytree(DATA, site / "data")
+
+    expected = {}
+    for form in ("exact", "csv", "json"):
+        expected[form] = subprocess.run(
+            [tool, "-c", COLUMN, "-n", str(HARMONICS), "-f", form, SIGNAL], cwd=site / "data",
+            check=True, capture_output=True, text=True).stdout
+
+    handler = functools.partial(QuietHandler, directory=str(site))
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    base = f"http://127.0.0.1:{server.server_address[1]}/page/index.html"
+    failures = []
+    try:
+        with tempfile.TemporaryDirectory() as profile:
+            url = f"{base}?src=../data/{SIGNAL}&column={COLUMN}&harmonics={HARMONICS}"
+            page = Page()
+            page.feed(chromium(binary, profile, url, "--dump-dom"))
+            print(page.status.strip())
+            for form in ("exact", "csv", "json"):
+                got = data_url_text(page.links.get(f"download-{form}", "missing"))
+                if got != expected[form]:
+                    failures.append(f"the page's {form} download differs from fourier-analyse's")
+                    (work / f"page.{form}").write_text(got)
+                    (work / f"tool.{form}").write_text(expected[form])
+            table = [row for row in page.rows if row]
+            tool_rows = [line.split(",") for line in expected["csv"].splitlines()[1:]]
+            if len(table) != HARMONICS:
+                failures.append(f"the table has {len(table)} rows, not {HARMONICS}")
+            for row, want in zip(table, tool_rows):
+                if row[:4] != want[:4] or (row[4] == "alias") != (want[4] == "1"):
+                    failures.append(f"table row {row} is not the tool's {want}")
+                    break
+            for part in ("aliases", "bars", "alias-bars"):
+                if part not in page.svg:
+                    failures.append(f"the picture has no {part}")
+            if "SIMD128 module" not in page.status:
+                failures.append(f"the page did not run the SIMD128 module: {page.status!r}")
+
+            page = Page()
+            page.feed(chromium(binary, profile, f"{base}?src=../data/page-missing.csv&column=2",
+                               "--dump-dom"))
+            print(page.status.strip())
+            if page.status.strip() != 'page-missing.csv:4: column 2 is missing ("NA")':
+                failures.append(f"the missing value gave {page.status!r}")
+
+            chromium(binary, profile, url, f"--screenshot={work / 'page.png'}",
+                     "--window-size=1000,1500", "--hide-scrollbars")
+            print(f"screenshot: {work / 'page.png'}")
+    finally:
+        server.shutdown()
+    for failure in failures:
+        print("FAIL:", failure, file=sys.stderr)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
