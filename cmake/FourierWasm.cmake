@@ -1,5 +1,5 @@
 # The WebAssembly modules: fourier.wasm (the scalar variant) and
-# fourier-simd.wasm (the SSE2 variant on SIMD128), each the library alone,
+# fourier-simd.wasm (the SIMD128 variant), each the library alone,
 # linked by wasm-ld with no C library: they import nothing and export
 # fourier, fourier_range and their memory. The host places the arrays in that
 # memory beyond its initial size (which holds the stack, first, and the
@@ -13,12 +13,11 @@ add_library(fourier_static STATIC $<TARGET_OBJECTS:fourier_objects>)
 target_include_directories(fourier_static PUBLIC ${PROJECT_SOURCE_DIR}/include)
 add_library(fourier::fourier_static ALIAS fourier_static)
 
-# Baseline SIMD128 has no fused multiply-add (the SSE2 variant asks for none);
-# relaxed SIMD is never enabled, since whether its madd fuses is up to the
-# engine.
-set(FOURIER_WASM_SIMD_FLAGS -msimd128 -msse2)
+# Baseline SIMD128 has no fused multiply-add; relaxed SIMD is never enabled,
+# since whether its madd fuses is up to the engine.
+set(FOURIER_WASM_SIMD_FLAGS -msimd128)
 get_target_property(fourier_library_sources fourier_objects SOURCES)
-add_library(fourier_simd_objects OBJECT ${fourier_library_sources} src/analysis/analyse_sse2.cpp)
+add_library(fourier_simd_objects OBJECT ${fourier_library_sources} src/analysis/analyse_wasm128.cpp)
 target_include_directories(fourier_simd_objects
   PUBLIC ${PROJECT_SOURCE_DIR}/include
   PRIVATE ${PROJECT_SOURCE_DIR}/src)

@@ -3,8 +3,8 @@
 // nothing, so its arithmetic is WebAssembly's own (IEEE 754 double, round to
 // nearest, no fused multiply-add), the same on every engine.
 //
-// Two modules hold the library: fourier-simd.wasm (the SSE2 variant on
-// SIMD128) and fourier.wasm (the scalar variant). An engine without SIMD128
+// Two modules hold the library: fourier-simd.wasm (the SIMD128 variant) and
+// fourier.wasm (the scalar variant). An engine without SIMD128
 // refuses the first as a whole, so the choice is made here, once, by
 // WebAssembly.validate; both give the same bits.
 

@@ -13,7 +13,7 @@ namespace fourier_analysis {
 #if defined(FOURIER_X86)
 extern const VariantRow kAvx2Variant, kSse2Variant;
 #elif defined(FOURIER_WASM_SIMD128)
-extern const VariantRow kSse2Variant;
+extern const VariantRow kWasm128Variant;
 #endif
 extern const VariantRow kScalarVariant;
 
@@ -26,11 +26,7 @@ const VariantRow* const kRows[] = {
     &kAvx2Variant,
     &kSse2Variant,
 #elif defined(FOURIER_WASM_SIMD128)
-    // The SSE2 variant compiled through emscripten's SSE2 headers, which
-    // write each operation as its SIMD128 counterpart. A module with SIMD128
-    // is refused as a whole by an engine without it, so there is no check
-    // here: the host chooses the module.
-    &kSse2Variant,
+    &kWasm128Variant,
 #endif
     &kScalarVariant,
 };

@@ -1,6 +1,6 @@
 # The instructions of the two modules, from wasm-objdump's disassembly: the
 # scalar one holds no SIMD128 instruction (it runs where SIMD128 does not),
-# the SIMD one does (the SSE2 variant is in it), and neither holds a fused
+# the SIMD one does (the SIMD128 variant is in it), and neither holds a fused
 # or relaxed multiply-add, whose rounding the analysis does not allow.
 #   cmake -DOBJDUMP=wasm-objdump -DSCALAR=fourier.wasm -DSIMD=fourier-simd.wasm -P this
 foreach(form SCALAR SIMD)
