@@ -1,11 +1,12 @@
 #!/bin/sh
 # Packs the staged package with npm, offline, checks that the tarball holds
 # both modules and the declarations, then installs it from the tarball into
-# an empty project, as the README tells users to, and analyses with it.
-#   check_npm_pack.sh PACKAGE_DIR WORK_DIR NODE...
+# an empty project, as the README tells users to, and runs the README's
+# example there: its output must be the one the README shows.
+#   check_npm_pack.sh PACKAGE_DIR WORK_DIR README CHECK_DOCS PYTHON NODE...
 set -eu
-package=$1 work=$2
-shift 2
+package=$1 work=$2 readme=$3 check_docs=$4 python=$5
+shift 5
 rm -rf "$work"
 mkdir -p "$work/packed" "$work/user"
 # npm's cache and logs stay in the build tree.
@@ -26,12 +27,5 @@ fi
 cd "$work/user"
 echo '{"name": "user", "version": "1.0.0", "private": true, "type": "module"}' > package.json
 npm install --offline --no-audit --no-fund "$tarball"
-cat > example.js <<'JS'
-import { analyse, simd } from "fourier";
-const { amplitudes } = analyse([1, 0, -1, 0], 3);
-console.log(simd, amplitudes[0], amplitudes[1]);
-JS
-output=$("$@" example.js)
-echo "$output"
-[ "$output" = "true 0.9999996829318346 0.0015926529164868282" ] ||
-  { echo "check_npm_pack: the installed package printed '$output'" >&2; exit 1; }
+"$python" "$check_docs" extract "$readme" js-example.mjs example.mjs
+"$python" "$check_docs" output "$readme" js-example.output "$@" example.mjs
