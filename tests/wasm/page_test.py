@@ -1,7 +1,8 @@
 #!/usr/bin/python3
-"""The page in headless Chromium, against the native fourier-analyse.
+"""The page in headless Chromium, against the native fourier-analyse, and
+the shared case table in Chromium, against the native library.
 
-    page_test.py PACKAGE_DIR FOURIER_ANALYSE CHROMIUM WORK_DIR
+    page_test.py PACKAGE_DIR FOURIER_ANALYSE CHROMIUM WORK_DIR PRINT_CASES
 
 Serves a copy of the staged package and the test files (tests/wasm/data) on
 127.0.0.1 only, opens page/index.html?src=... in headless Chromium and reads
@@ -12,7 +13,9 @@ the page back as Chromium left it (--dump-dom):
     (-f exact, csv, json): the page's bits are the native library's;
   - every table row must hold the tool's CSV numbers;
   - the picture must have its bars and the aliases' shaded band;
-  - a file with a missing value must give the error that names its line.
+  - a file with a missing value must give the error that names its line;
+  - the shared case table, run through each module by cases.html, must print
+    what the native case printer (PRINT_CASES) prints, every bit.
 
 It also takes a screenshot of the page (WORK_DIR/page.png), to look at.
 """
@@ -28,8 +31,28 @@ import threading
 import urllib.parse
 from pathlib import Path
 
-DATA = Path(__file__).resolve().parent / "data"
+HERE = Path(__file__).resolve().parent
+DATA = HERE / "data"
 SIGNAL, COLUMN, HARMONICS = "page-signal.csv", "value", 150
+
+
+class Pre(html.parser.HTMLParser):
+    """The text of the page's <pre id="out">."""
+
+    def __init__(self):
+        super().__init__()
+        self.text, self._in = "", False
+
+    def handle_starttag(self, tag, attrs):
+        self._in = self._in or (tag == "pre" and dict(attrs).get("id") == "out")
+
+    def handle_endtag(self, tag):
+        if tag == "pre":
+            self._in = False
+
+    def handle_data(self, data):
+        if self._in:
+            self.text += data
 
 
 class Page(html.parser.HTMLParser):
@@ -93,12 +116,17 @@ def chromium(binary, profile, url, *extra):
 
 
 def main():
-    package, tool, binary, work = sys.argv[1:5]
+    package, tool, binary, work, printer = sys.argv[1:6]
     work = Path(work)
     shutil.rmtree(work, ignore_errors=True)
     site = work / "site"
     shutil.copytree(package, site, ignore=shutil.ignore_patterns("test"))
     shutil.copytree(DATA, site / "data")
+    (site / "cases").mkdir()
+    for name in ("cases.html", "case_table.mjs"):
+        shutil.copy(HERE / name, site / "cases" / name)
+    subprocess.run([printer, "inputs", site / "cases" / "case-inputs.txt"], check=True)
+    native_cases = subprocess.run([printer], check=True, capture_output=True, text=True).stdout
 
     expected = {}
     for form in ("exact", "csv", "json"):
@@ -143,6 +171,20 @@ def main():
             print(page.status.strip())
             if page.status.strip() != 'page-missing.csv:4: column 2 is missing ("NA")':
                 failures.append(f"the missing value gave {page.status!r}")
+
+            for simd in ("1", "0"):
+                pre = Pre()
+                pre.feed(chromium(binary, profile, f"{base.replace('page/index', 'cases/cases')}"
+                                  f"?simd={simd}", "--dump-dom"))
+                form = "SIMD128" if simd == "1" else "scalar"
+                lines = native_cases.count("\n")
+                if pre.text == native_cases:
+                    print(f"case table, {form} module in Chromium: {lines} lines identical")
+                else:
+                    (work / f"cases-{form}.txt").write_text(pre.text)
+                    (work / "cases-native.txt").write_text(native_cases)
+                    failures.append(f"the case table through the {form} module in Chromium "
+                                    f"differs from the native library's (see {work})")
 
             chromium(binary, profile, url, f"--screenshot={work / 'page.png'}",
                      "--window-size=1000,1500", "--hide-scrollbars")

@@ -1,42 +1,16 @@
 // Runs the shared case table through a WebAssembly module by way of the
-// package's raw fourier() call, and prints every output as the native case
-// printer does (tests/cases/fourier_cases.c), for a comparison bit for bit.
+// package's raw fourier(), and prints every output as the native case
+// printer does, for a comparison bit for bit.
 //   node run_cases.mjs PACKAGE_DIR MODULE INPUTS
 // INPUTS is the native printer's `inputs` file; MODULE is fourier.wasm or
 // fourier-simd.wasm in PACKAGE_DIR.
 import { readFileSync, writeSync } from "node:fs";
-import { pathToFileURL } from "node:url";
 import path from "node:path";
+import { pathToFileURL } from "node:url";
+import { runCases } from "./case_table.mjs";
 
 const [packageDir, moduleName, inputsPath] = process.argv.slice(2);
 const { load } = await import(pathToFileURL(path.join(packageDir, "fourier.js")).href);
 const engine = await load({ simd: moduleName.includes("simd"),
                             url: pathToFileURL(path.join(packageDir, moduleName)) });
-
-const CANARY = 0xC0C81CD6C8B43958n;  // -12345.678, as the native table fills its slots
-const MAX_SAMPLES = 4096, SLOTS = 8002;
-const bits = new BigUint64Array(1), value = new Float64Array(bits.buffer);
-const fromBits = (b) => { bits[0] = b; return value[0]; };
-const hex = (x) => { value[0] = x; return bits[0].toString(16).padStart(16, "0"); };
-
-const lines = readFileSync(inputsPath, "utf8").split("\n");
-const out = [];
-const samples = new Float64Array(MAX_SAMPLES);
-const sines = new Float64Array(SLOTS), cosines = new Float64Array(SLOTS),
-      amplitudes = new Float64Array(SLOTS);
-for (let at = 0; at < lines.length && lines[at] !== "";) {
-  const [word, name, n, l, reserved, count] = lines[at++].split(" ");
-  if (word !== "case") throw new Error(`${inputsPath}:${at}: expected a case, read ${word}`);
-  const sampleCount = Number(n), limit = Number(l);
-  samples.fill(fromBits(CANARY));
-  for (let j = 0; j < Number(count); ++j) samples[j] = fromBits(BigInt("0x" + lines[at++]));
-  for (const a of [sines, cosines, amplitudes]) a.fill(fromBits(CANARY));
-  const result = engine.fourier(samples, sines, cosines, amplitudes, Number(reserved),
-                                sampleCount, limit);
-  out.push(`case ${name} result ${result}`);
-  const slots = Math.max(limit, 2) + 1;
-  for (let i = 0; i < slots; ++i)
-    out.push(`${i} ${hex(sines[i])} ${hex(cosines[i])} ${hex(amplitudes[i])}`);
-}
-out.push("");
-writeSync(1, out.join("\n"));
+writeSync(1, runCases(engine, readFileSync(inputsPath, "utf8")));
