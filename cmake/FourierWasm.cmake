@@ -3,7 +3,10 @@
 # linked by wasm-ld with no C library: they import nothing and export
 # fourier, fourier_range and their memory. The host places the arrays in that
 # memory beyond its initial size (which holds the stack, first, and the
-# kernel's tables), growing it as needed.
+# kernel's tables), growing it as needed. wasm-ld refuses undefined symbols,
+# so a call of a mathematics function or of compiler-rt's soft-float long
+# double would stop the link: the modules hold the library's own arithmetic
+# alone.
 #
 # fourier_static and fourier_simd_static, the same objects as archives, link
 # the test programs (with emscripten's C library, run under node).

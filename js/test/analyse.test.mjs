@@ -44,6 +44,21 @@ test("the package chooses the SIMD128 module where the engine validates it", () 
   assert.equal(vector.simd, true);
 });
 
+test("an engine that refuses SIMD128 gets the scalar module, with the same bits", async () => {
+  const validate = WebAssembly.validate;
+  WebAssembly.validate = () => false;  // as an engine without SIMD128 answers
+  try {
+    // The query makes a fresh instance of the package, which chooses anew.
+    const fresh = await import("../fourier.js?engine-without-simd");
+    assert.equal(fresh.simdSupported(), false);
+    assert.equal(fresh.simd, false);
+    const s = signal(300, 3);
+    assertSameBits(fresh.analyse(s, 40).amplitudes, vector.analyse(s, 40).amplitudes);
+  } finally {
+    WebAssembly.validate = validate;
+  }
+});
+
 test("both modules, whole or split by firstHarmonic, give the same bits", () => {
   // 70000 samples and 300 harmonics need more than the modules' initial
   // memory: the arrays go into grown memory.

@@ -26,6 +26,8 @@ const VariantRow* const kRows[] = {
     &kAvx2Variant,
     &kSse2Variant,
 #elif defined(FOURIER_WASM_SIMD128)
+    // The SIMD module's (cmake/FourierWasm.cmake); no check: the host
+    // chooses between the SIMD and the scalar module.
     &kWasm128Variant,
 #endif
     &kScalarVariant,
