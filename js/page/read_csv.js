@@ -3,9 +3,10 @@
 // samples, and a file it is unsure of is refused with the line named rather
 // than guessed at.
 //
-//   - Fields are separated by commas (blanks around them allowed) or, in a
-//     file without commas, by runs of spaces and tabs: one of the two for the
-//     whole file, decided by its first line.
+//   - One separator for the whole file, decided by its first line: commas
+//     when it has one (blanks around them allowed); else tabs when it has
+//     one (each tab a separator, blanks around them allowed, so two tabs
+//     enclose an empty field); else runs of spaces and tabs.
 //   - A field may be enclosed in double quotes when it holds no quote and no
 //     comma; other quoting is refused.
 //   - A UTF-8 byte order mark is skipped; CR LF line ends read as LF. Blank
@@ -42,9 +43,9 @@ function unquote(field, fail) {
 }
 
 function split(text, separator, fail) {
-  const fields = separator === ","
-    ? text.split(",").map((f) => f.replace(/^[ \t]+|[ \t]+$/g, ""))
-    : text.replace(/^[ \t]+|[ \t]+$/g, "").split(/[ \t]+/);
+  const fields = separator === " "
+    ? text.replace(/^[ \t]+|[ \t]+$/g, "").split(/[ \t]+/)
+    : text.split(separator).map((f) => f.replace(/^[ \t]+|[ \t]+$/g, ""));
   return fields.map((f) => unquote(f, fail));
 }
 
@@ -77,7 +78,7 @@ export function readSamples(text, source, column = 1) {
   const lines = text.split("\n").map((l) => (l.endsWith("\r") ? l.slice(0, -1) : l));
   while (lines.length > 0 && lines[lines.length - 1].trim() === "") lines.pop();
   if (lines.length === 0) throw new InputError(source, 1, "no samples");
-  const separator = lines[0].includes(",") ? "," : " ";
+  const separator = lines[0].includes(",") ? "," : lines[0].includes("\t") ? "\t" : " ";
   let header = null, index = -1, width = 0;
   const samples = [];
   for (let at = 0; at < lines.length; ++at) {
@@ -87,7 +88,7 @@ export function readSamples(text, source, column = 1) {
     if (text.trim() === "") fail("a blank line inside the data");
     if (text.includes("#")) fail("a '#' (this page reads no comments)");
     if (text.includes(";")) fail("a ';' (this page reads fields separated by commas or blanks)");
-    if (separator === " " && text.includes(",")) fail("a comma in a file separated by blanks");
+    if (separator !== "," && text.includes(",")) fail("a comma in a file separated by blanks");
     const fields = split(text, separator, fail);
     if (at === 0) {
       width = fields.length;

@@ -39,9 +39,11 @@ test("the reader reads a header, quoted names, CR LF, a BOM and blank-separated 
   assert.deepEqual([...csv.samples], [1.5, -2e-3]);
   assert.deepEqual(csv.columns, ["time", "value"]);
   assert.equal(csv.header, true);
-  const blanks = readSamples("1\t2\n  3   .5\n", "b.txt", 2);
+  const blanks = readSamples("1  2\n  3 \t .5\n", "b.txt", 2);
   assert.deepEqual([...blanks.samples], [2, 0.5]);
   assert.equal(blanks.header, false);
+  const tabs = readSamples("t\tv\n0\t 1\n1 \t-1\n", "t.tsv", "v");
+  assert.deepEqual([...tabs.samples], [1, -1]);
   assert.deepEqual([...readSamples("0.1\n-7\n", "c", 1).samples], [0.1, -7]);
 });
 
@@ -57,6 +59,9 @@ test("the reader refuses what it does not read, naming the line", () => {
     ["1\ninf\n", 1, "x:2: column 1: \"inf\" is not a decimal number (this page reads no infinities, NaN or hexadecimal)"],
     ["1\n1e400\n", 1, "x:2: column 1: \"1e400\" is too large for a double"],
     ["t,v\n0,1\n1,2,3\n", 2, "x:3: 3 fields, where the first line has 2"],
+    // A tab in the first line makes every tab a separator, and only tabs.
+    ["1\t2\n 3  4\n", 2, "x:2: 1 field, where the first line has 2"],
+    ["1\t\t2\n3\t\t4\n", 2, "x:1: column 2 is missing (\"\")"],
     ["1\n\n2\n", 1, "x:2: a blank line inside the data"],
     ["1 # one\n", 1, "x:1: a '#' (this page reads no comments)"],
     ['"a,b",c\n1,2\n', 1, 'x:1: the field "a has quotes this page does not read (fourier-analyse reads them)'],
