@@ -102,14 +102,18 @@ def data_url_text(url):
     return urllib.parse.unquote(body)
 
 
-def chromium(binary, profile, url, *extra):
-    flags = ["--headless", "--disable-gpu", "--disable-background-networking",
-             "--disable-component-update", "--disable-sync", "--no-first-run",
-             f"--user-data-dir={profile}", "--virtual-time-budget=30000"]
-    if os.geteuid() == 0:
-        flags.append("--no-sandbox")  # Chromium's sandbox refuses to run as root
-    done = subprocess.run([binary, *flags, *extra, url], capture_output=True, text=True,
-                          timeout=120)
+def chromium(binary, url, *extra):
+    """Runs a fresh headless Chromium on url; its stdout. Each run has a profile
+    of its own, so that no run waits for, or hands its page to, an earlier
+    one still closing its profile."""
+    with tempfile.TemporaryDirectory() as profile:
+        flags = ["--headless", "--disable-gpu", "--disable-background-networking",
+                 "--disable-component-update", "--disable-sync", "--no-first-run",
+                 f"--user-data-dir={profile}", "--virtual-time-budget=30000"]
+        if os.geteuid() == 0:
+            flags.append("--no-sandbox")  # Chromium's sandbox refuses to run as root
+        done = subprocess.run([binary, *flags, *extra, url], capture_output=True, text=True,
+                              timeout=300)
     if done.returncode != 0:
         raise AssertionError(f"chromium failed ({done.returncode}):\n{done.stderr}")
     return done.stdout
@@ -140,55 +144,54 @@ def main():
     base = f"http://127.0.0.1:{server.server_address[1]}/page/index.html"
     failures = []
     try:
-        with tempfile.TemporaryDirectory() as profile:
-            url = f"{base}?src=../data/{SIGNAL}&column={COLUMN}&harmonics={HARMONICS}"
-            page = Page()
-            page.feed(chromium(binary, profile, url, "--dump-dom"))
-            print(page.status.strip())
-            for form in ("exact", "csv", "json"):
-                got = data_url_text(page.links.get(f"download-{form}", "missing"))
-                if got != expected[form]:
-                    failures.append(f"the page's {form} download differs from fourier-analyse's")
-                    (work / f"page.{form}").write_text(got)
-                    (work / f"tool.{form}").write_text(expected[form])
-            table = [row for row in page.rows if row]
-            tool_rows = [line.split(",") for line in expected["csv"].splitlines()[1:]]
-            if len(table) != HARMONICS:
-                failures.append(f"the table has {len(table)} rows, not {HARMONICS}")
-            for row, want in zip(table, tool_rows):
-                if row[:4] != want[:4] or (row[4] == "alias") != (want[4] == "1"):
-                    failures.append(f"table row {row} is not the tool's {want}")
-                    break
-            for part in ("aliases", "bars", "alias-bars"):
-                if part not in page.svg:
-                    failures.append(f"the picture has no {part}")
-            if "SIMD128 module" not in page.status:
-                failures.append(f"the page did not run the SIMD128 module: {page.status!r}")
+        url = f"{base}?src=../data/{SIGNAL}&column={COLUMN}&harmonics={HARMONICS}"
+        page = Page()
+        page.feed(chromium(binary, url, "--dump-dom"))
+        print(page.status.strip())
+        for form in ("exact", "csv", "json"):
+            got = data_url_text(page.links.get(f"download-{form}", "missing"))
+            if got != expected[form]:
+                failures.append(f"the page's {form} download differs from fourier-analyse's")
+                (work / f"page.{form}").write_text(got)
+                (work / f"tool.{form}").write_text(expected[form])
+        table = [row for row in page.rows if row]
+        tool_rows = [line.split(",") for line in expected["csv"].splitlines()[1:]]
+        if len(table) != HARMONICS:
+            failures.append(f"the table has {len(table)} rows, not {HARMONICS}")
+        for row, want in zip(table, tool_rows):
+            if row[:4] != want[:4] or (row[4] == "alias") != (want[4] == "1"):
+                failures.append(f"table row {row} is not the tool's {want}")
+                break
+        for part in ("aliases", "bars", "alias-bars"):
+            if part not in page.svg:
+                failures.append(f"the picture has no {part}")
+        if "SIMD128 module" not in page.status:
+            failures.append(f"the page did not run the SIMD128 module: {page.status!r}")
 
-            page = Page()
-            page.feed(chromium(binary, profile, f"{base}?src=../data/page-missing.csv&column=2",
-                               "--dump-dom"))
-            print(page.status.strip())
-            if page.status.strip() != 'page-missing.csv:4: column 2 is missing ("NA")':
-                failures.append(f"the missing value gave {page.status!r}")
+        page = Page()
+        page.feed(chromium(binary, f"{base}?src=../data/page-missing.csv&column=2",
+                           "--dump-dom"))
+        print(page.status.strip())
+        if page.status.strip() != 'page-missing.csv:4: column 2 is missing ("NA")':
+            failures.append(f"the missing value gave {page.status!r}")
 
-            for simd in ("1", "0"):
-                pre = Pre()
-                pre.feed(chromium(binary, profile, f"{base.replace('page/index', 'cases/cases')}"
-                                  f"?simd={simd}", "--dump-dom"))
-                form = "SIMD128" if simd == "1" else "scalar"
-                lines = native_cases.count("\n")
-                if pre.text == native_cases:
-                    print(f"case table, {form} module in Chromium: {lines} lines identical")
-                else:
-                    (work / f"cases-{form}.txt").write_text(pre.text)
-                    (work / "cases-native.txt").write_text(native_cases)
-                    failures.append(f"the case table through the {form} module in Chromium "
-                                    f"differs from the native library's (see {work})")
+        for simd in ("1", "0"):
+            pre = Pre()
+            pre.feed(chromium(binary, f"{base.replace('page/index', 'cases/cases')}"
+                              f"?simd={simd}", "--dump-dom"))
+            form = "SIMD128" if simd == "1" else "scalar"
+            lines = native_cases.count("\n")
+            if pre.text == native_cases:
+                print(f"case table, {form} module in Chromium: {lines} lines identical")
+            else:
+                (work / f"cases-{form}.txt").write_text(pre.text)
+                (work / "cases-native.txt").write_text(native_cases)
+                failures.append(f"the case table through the {form} module in Chromium "
+                                f"differs from the native library's (see {work})")
 
-            chromium(binary, profile, url, f"--screenshot={work / 'page.png'}",
-                     "--window-size=1000,1500", "--hide-scrollbars")
-            print(f"screenshot: {work / 'page.png'}")
+        chromium(binary, url, f"--screenshot={work / 'page.png'}",
+                 "--window-size=1000,1500", "--hide-scrollbars")
+        print(f"screenshot: {work / 'page.png'}")
     finally:
         server.shutdown()
     for failure in failures:
