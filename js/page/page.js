@@ -9,6 +9,9 @@ import { InputError, readSamples } from "./read_csv.js";
 import { formatDecimal, isAlias, writeCsv, writeExact, writeJson, writeSvg } from "./write_spectrum.js";
 
 const MAX_HARMONICS = 1000000;  // as fourier-analyse allows
+// Rows the table shows at most (a browser lays out a few thousand rows at
+// once without a pause); the downloads hold every harmonic.
+const TABLE_ROWS = 5000;
 const DEFAULT_HARMONICS = 12;
 const $ = (id) => document.getElementById(id);
 let source = "pasted samples";
@@ -82,7 +85,10 @@ function run() {
 
   const body = $("table").tBodies[0];
   body.replaceChildren();
-  for (let k = 0; k < harmonics; ++k) {
+  const shown = Math.min(harmonics, TABLE_ROWS);
+  $("table-note").hidden = shown === harmonics;
+  $("table-note").textContent = `The table shows harmonics 1 to ${shown}; the downloads hold all ${harmonics}.`;
+  for (let k = 0; k < shown; ++k) {
     const row = body.insertRow();
     if (isAlias(spectrum, k + 1)) row.className = "alias";
     row.insertCell().textContent = String(k + 1);
@@ -115,6 +121,7 @@ $("input").addEventListener("input", () => {
 });
 $("analyse").addEventListener("click", run);
 
+$("status").textContent = "";
 const query = new URLSearchParams(location.search);
 if (query.has("harmonics")) $("harmonics").value = query.get("harmonics");
 if (query.has("src")) {
