@@ -60,8 +60,9 @@ static const char* header_names(const struct fields* header, char* buffer, size_
   buffer[0] = '\0';
   for (i = 0; i < header->count && used + 8 < size; ++i) {
     char name[48];
+    const struct field* item = &header->items[i];
     int n = snprintf(buffer + used, size - used, "%s%s", i ? ", " : "",
-                     shown(&header->items[i], name, sizeof name));
+                     item->length ? shown(item, name, sizeof name) : "\"\"");
     if (n < 0 || (size_t)n >= size - used) break;
     used += (size_t)n;
   }
@@ -78,6 +79,7 @@ struct reader {
   char* header_text;
   long header_line;
   long index;      /* the column from 0, or -1 for every field */
+  int row_names;   /* 1: each data line starts with a field the header does not name */
   size_t width;    /* the fields of every data line, or 0 for any number */
   long width_line; /* the line that set it */
   long data_lines; /* so far */
@@ -168,11 +170,13 @@ static int choose_column(struct reader* r, long line) {
 /* "column 4" or, with a header, "column 4, 'average'". */
 static const char* column_named(const struct reader* r, size_t index, char* buffer, size_t size) {
   char name[48];
-  if (index < r->header.count && r->header.items[index].length > 0)
-    snprintf(buffer, size, "column %lu, '%s'", (unsigned long)index + 1,
-             shown(&r->header.items[index], name, sizeof name));
+  const size_t column = index - (size_t)r->row_names;
+  if (index >= (size_t)r->row_names && column < r->header.count &&
+      r->header.items[column].length > 0)
+    snprintf(buffer, size, "column %lu, '%s'", (unsigned long)column + 1,
+             shown(&r->header.items[column], name, sizeof name));
   else
-    snprintf(buffer, size, "column %lu", (unsigned long)index + 1);
+    snprintf(buffer, size, "column %lu", (unsigned long)column + 1);
   return buffer;
 }
 
@@ -244,6 +248,17 @@ static int take_line(struct reader* r, long line, const struct fields* f,
       r->width_line = line;
     }
   }
+  if (r->header.count && r->data_lines == 0 && f->count == r->header.count + 1 &&
+      (r->separator == WHITE_SPACE || r->separator == '\t')) {
+    /* A header one name short: R's write.table puts row names first and
+       names only the columns after them, and read.table takes it so. Not
+       with ',' or ';': there a decimal comma splits a number in two and
+       makes a line one field longer too. */
+    r->row_names = 1;
+    r->width = f->count;
+    r->width_line = line;
+    if (r->index >= 0) ++r->index;
+  }
   if (r->blank_line)
     return fail(
         "%s:%ld: a blank line between data lines, a missing row? (the samples are "
@@ -251,8 +266,9 @@ static int take_line(struct reader* r, long line, const struct fields* f,
         r->name, r->blank_line);
   if (r->width && f->count != r->width)
     return fail("%s:%ld: %lu field%s, but %s %ld has %lu", r->name, line, (unsigned long)f->count,
-                f->count == 1 ? "" : "s", r->header.count ? "the header on line" : "line",
-                r->width_line, (unsigned long)r->width);
+                f->count == 1 ? "" : "s",
+                r->header.count && !r->row_names ? "the header on line" : "line", r->width_line,
+                (unsigned long)r->width);
   ++r->data_lines;
   if (r->index < 0) {
     for (i = 0; i < f->count; ++i)

@@ -9,8 +9,10 @@
  *     is chosen by its number from 1 or by its name as the header writes it
  *     (quotes removed, spaces kept).
  *   - In a file with a header every data line has the header's number of
- *     fields, and a blank line between data lines is a missing row. With a
- *     column chosen and no header, every data line has the first one's.
+ *     fields, or every one of them one more: row names first, which the
+ *     header does not name (R's write.table, white space or tab separated).
+ *     A blank line between data lines is a missing row. With a column
+ *     chosen and no header, every data line has the first one's.
  *   - With no column chosen every field is a sample, in reading order ("1 2
  *     3 4" lines); a header of several columns then asks for one.
  *   - A missing value is an error: the samples are equally spaced in time,
