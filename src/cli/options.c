@@ -76,9 +76,10 @@ static const char usage[] =
     "Harmonic i is i times 6.28 radians over the whole signal (the library's\n"
     "factor is 6.28, not 2 pi); the coefficients are scaled by 2 / N for N\n"
     "samples. With --interval DT its frequency is i x 6.28 / (2 pi x N x DT)\n"
-    "cycles per unit, and its period 1 / frequency; without, the table gives\n"
-    "the periods in samples. Harmonics at or above N/2 are aliases: the samples\n"
-    "are too coarse to tell them from lower ones. The work is N x COUNT terms.\n"
+    "cycles per unit, and its period 2 pi x N x DT / (i x 6.28); without, the\n"
+    "table gives the periods in samples. Harmonics at or above N/2 are aliases:\n"
+    "the samples are too coarse to tell them from lower ones. The work is\n"
+    "N x COUNT terms.\n"
     "\n"
     "Exit status: 0 done, 1 an input or output failed, 2 a usage error.\n";
 

@@ -76,17 +76,21 @@ long* order_by_amplitude(const double* amplitudes, long count) {
   return order;
 }
 
+/* Each operation rounds on its own: the build keeps the compiler from
+   contracting them (-ffp-contract=off) or carrying extra precision (SSE2
+   arithmetic on 32-bit x86). */
+static double turn_of(long harmonic) { return (double)harmonic * ANGULAR_FACTOR; }
+
+static double record_of(size_t sample_count, double interval) {
+  return 2 * PI * (double)sample_count * interval;
+}
+
 double harmonic_frequency(long harmonic, size_t sample_count, double interval) {
-  /* Each operation rounds on its own: the build keeps the compiler from
-     contracting them (-ffp-contract=off) or carrying extra precision
-     (SSE2 arithmetic on 32-bit x86). */
-  const double turn = (double)harmonic * ANGULAR_FACTOR;
-  const double record = 2 * PI * (double)sample_count * interval;
-  return turn / record;
+  return turn_of(harmonic) / record_of(sample_count, interval);
 }
 
 double harmonic_period(long harmonic, size_t sample_count, double interval) {
-  return 1 / harmonic_frequency(harmonic, sample_count, interval);
+  return record_of(sample_count, interval) / turn_of(harmonic);
 }
 
 double cycles_in_record(long harmonic) { return (double)harmonic * ANGULAR_FACTOR / (2 * PI); }

@@ -53,9 +53,11 @@ long* order_by_amplitude(const double* amplitudes, long count);
 /* Harmonic i runs through i * 6.28 / (2 pi) periods over the N samples (the
    library's factor is 6.28, not 2 pi), so its frequency is
        i * 6.28 / (2 pi * N * interval)
-   cycles per unit of interval, rounded in double at each step from the left
-   ((i * 6.28) / (((2 pi) * N) * interval), pi the double nearest to it), and
-   its period is 1 / frequency, rounded once more. */
+   cycles per unit of interval, and its period the inverse,
+       2 pi * N * interval / (i * 6.28)
+   units; each operation rounds in double, from the left: turn = i * 6.28,
+   record = ((2 pi) * N) * interval with pi the double nearest to it, then
+   turn / record and record / turn (as the Python package has them). */
 double harmonic_frequency(long harmonic, size_t sample_count, double interval);
 double harmonic_period(long harmonic, size_t sample_count, double interval);
 

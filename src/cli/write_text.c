@@ -190,7 +190,7 @@ static void write_table(FILE* out, const struct spectrum* sp) {
   if (sp->interval > 0)
     fprintf(out,
             "frequency: cycles per unit of the interval DT = %s (i x 6.28 / (2 pi N DT)); "
-            "period: 1 / frequency.\n",
+            "period: its inverse.\n",
             format_decimal(value, sp->interval));
   else
     fprintf(out,

@@ -3,8 +3,8 @@
 
 - Harmonic k's own cosine, cos(k * 6.28 * j / N): its strongest harmonic is
   k, and --interval DT gives it the frequency k * 6.28 / (2 pi N DT) and the
-  period 1 / frequency, computed here in Python's doubles in the same order
-  and compared bit for bit in the exact, csv and json outputs.
+  period 2 pi N DT / (k * 6.28), computed here in Python's doubles in the
+  same order and compared bit for bit in the exact, csv and json outputs.
 - 20 years of monthly temperatures with an annual cycle: the default run
   shows every harmonic below N/2 and ranks harmonic 20 first.
 - 10^5 samples: the default count stops at the term budget and says so.
@@ -36,6 +36,10 @@ def frequency(harmonic, n, interval):
     return harmonic * 6.28 / (2 * math.pi * n * interval)
 
 
+def period(harmonic, n, interval):
+    return 2 * math.pi * n * interval / (harmonic * 6.28)
+
+
 def check(condition, message):
     if not condition:
         sys.exit("check_cycles: " + message)
@@ -46,7 +50,7 @@ def check_known_cycle(tool, work):
     path = os.path.join(work, "harmonic_20.txt")
     write_samples(path, [math.cos(k * 6.28 * j / n) for j in range(n)])
     f = frequency(k, n, interval)
-    p = 1 / f
+    p = period(k, n, interval)
 
     exact = run(tool, "--interval", "1/12", "--top", "1", "-f", "exact", path).splitlines()
     check(exact[0] == "# harmonic sine cosine amplitude frequency period, as C99 "
@@ -61,7 +65,7 @@ def check_known_cycle(tool, work):
     for line in csv[1:]:
         i, _, _, _, fi, pi, _ = line.split(",")
         check(float(fi) == frequency(int(i), n, interval), f"csv frequency: {line}")
-        check(float(pi) == 1 / frequency(int(i), n, interval), f"csv period: {line}")
+        check(float(pi) == period(int(i), n, interval), f"csv period: {line}")
 
     document = json.loads(run(tool, "--interval", "0.0833333333333333287", "-f", "json", path))
     check(document["interval"] == interval, f"json interval {document['interval']}")
