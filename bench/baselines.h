@@ -11,14 +11,14 @@
 
 // sin and cos of glibc (merged by GCC into one sincos call per term),
 // -O2 -ffp-contract=off.
-void plain_glibc_analysis(const double* samples, std::int32_t sample_count,
-                          std::int32_t first_harmonic, std::int32_t harmonic_limit, double* sines,
-                          double* cosines, double* amplitudes);
+void plain_glibc_analysis(const double* samples, double* sines, double* cosines, double* amplitudes,
+                          std::int32_t sample_count, std::int32_t first_harmonic,
+                          std::int32_t harmonic_limit);
 
 // The same loop vectorised over the samples by GCC with glibc's libmvec
 // (_ZGVdN4v_sin, _ZGVdN4v_cos): -O3 -ffast-math -mavx2 -mfma. Needs AVX2.
-void libmvec_analysis(const double* samples, std::int32_t sample_count, std::int32_t first_harmonic,
-                      std::int32_t harmonic_limit, double* sines, double* cosines,
-                      double* amplitudes);
+void libmvec_analysis(const double* samples, double* sines, double* cosines, double* amplitudes,
+                      std::int32_t sample_count, std::int32_t first_harmonic,
+                      std::int32_t harmonic_limit);
 
 #endif  // FOURIER_BENCH_BASELINES_H

@@ -2,6 +2,8 @@
 // (no instruction beyond the target's baseline may run before a check).
 #include "analysis/variants.h"
 
+#include <cstddef>
+
 #if defined(FOURIER_X86)
 #include <cpuid.h>
 #endif
@@ -41,11 +43,25 @@ const VariantRow* find_variant(const char* name) {
   return nullptr;
 }
 
-Variant best_variant() {
-  for (const VariantRow* row : kRows)
-    if (!row->cpu_runs_it || row->cpu_runs_it()) return row->analyse;
-  return kRows[sizeof kRows / sizeof kRows[0] - 1]->analyse;  // not reached: it needs no check
+namespace {
+
+// The one search of the table: the first row this CPU runs, or with
+// ask_cpu false the first that needs no question to the CPU. The last row
+// needs none, so the search always ends on a row.
+FOURIER_LOADER_CODE const VariantRow& first_row_here(bool ask_cpu) {
+  constexpr std::size_t kLast = sizeof kRows / sizeof kRows[0] - 1;
+  for (std::size_t k = 0; k < kLast; ++k) {
+    const VariantRow& row = *kRows[k];
+    if (row.cpu_runs_it == kEveryCpuRunsIt || (ask_cpu && row.cpu_runs_it())) return row;
+  }
+  return *kRows[kLast];
 }
+
+}  // namespace
+
+const VariantRow& best_row() { return first_row_here(true); }
+
+const VariantRow& best_row_without_cpu_check() { return first_row_here(false); }
 
 const char* variant_name(Variant v) {
   for (const VariantRow* row : variant_table())
