@@ -43,12 +43,41 @@ const char* append_sample(struct samples* s, double value) {
   return NULL;
 }
 
-/* A field as a message shows it: shortened, unprintable bytes as '?'. */
+/* Whether text is UTF-8. A header in another encoding (Windows-1252, as
+   Excel writes its "CSV" in many locales) cannot match a name typed on a
+   UTF-8 command line byte for byte. */
+static int is_utf8(const char* text, size_t length) {
+  size_t i = 0;
+  while (i < length) {
+    const unsigned char c = (unsigned char)text[i++];
+    size_t more;
+    if (c < 0x80)
+      more = 0;
+    else if (c >= 0xC2 && c < 0xE0)
+      more = 1;
+    else if (c >= 0xE0 && c < 0xF0)
+      more = 2;
+    else if (c >= 0xF0 && c < 0xF5)
+      more = 3;
+    else
+      return 0;
+    if (more > length - i) return 0;
+    for (; more > 0; --more, ++i)
+      if (((unsigned char)text[i] & 0xC0) != 0x80) return 0;
+  }
+  return 1;
+}
+
+/* A field as a message shows it: shortened, control characters and bytes
+   that are not UTF-8 as '?'. */
 static const char* shown(const struct field* field, char* buffer, size_t size) {
+  const int utf8 = is_utf8(field->text, field->length);
   size_t i, n = field->length < size - 4 ? field->length : size - 4;
+  /* Shortened at the start of a character. */
+  while (utf8 && n < field->length && n > 0 && ((unsigned char)field->text[n] & 0xC0) == 0x80) --n;
   for (i = 0; i < n; ++i) {
     const unsigned char c = (unsigned char)field->text[i];
-    buffer[i] = isprint(c) ? (char)c : '?';
+    buffer[i] = isprint(c) || (utf8 && c >= 0x80) ? (char)c : '?';
   }
   strcpy(buffer + n, field->length > n ? "..." : "");
   return buffer;
@@ -154,9 +183,14 @@ static int choose_column(struct reader* r, long line) {
     if (matches == 1) second = i;
     ++matches;
   }
-  if (matches == 0)
-    return fail("%s:%ld: no column '%s' in the header (%s)", r->name, line, column,
-                header_names(header, names, sizeof names));
+  if (matches == 0) {
+    int utf8 = 1;
+    for (i = 0; i < header->count; ++i)
+      utf8 &= is_utf8(header->items[i].text, header->items[i].length);
+    return fail("%s:%ld: no column '%s' in the header (%s)%s", r->name, line, column,
+                header_names(header, names, sizeof names),
+                utf8 ? "" : ": the header is not UTF-8, choose the column by number");
+  }
   if (matches > 1)
     return fail(
         "%s:%ld: the header names %lu columns '%s' (columns %lu and %lu%s): choose one "
