@@ -8,13 +8,18 @@
  * coordinates are written with two decimals, so the file is the same on
  * every platform for the same spectrum.
  */
+#include "write_svg.h"
+
 #include <errno.h>
-#include <float.h>
 #include <math.h> /* ceil */
 #include <stdio.h>
 #include <string.h>
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
 
-#include "cli.h"
+#include "diagnostics.h"
 
 #define WIDTH 720.0
 #define HEIGHT 420.0
@@ -73,7 +78,7 @@ static void write_bars(FILE* out, const struct spectrum* sp, int alias, double t
   long i;
   for (i = 1; i <= sp->harmonics; ++i) {
     const double a = sp->amplitudes[i];
-    if (is_alias(sp, i) != alias || !(a <= DBL_MAX) || a == 0.0) continue;
+    if (is_alias(sp, i) != alias || !is_finite(a) || a == 0.0) continue;
     if (!any)
       fprintf(out, "<path stroke=\"%s\" stroke-width=\"%.2f\" fill=\"none\" d=\"",
               alias ? ALIAS_COLOUR : BAR_COLOUR, stroke);
@@ -87,7 +92,8 @@ static void write_bars(FILE* out, const struct spectrum* sp, int alias, double t
 static void write_picture(FILE* out, const struct spectrum* sp) {
   const double width = PLOT_RIGHT - PLOT_LEFT, height = PLOT_BOTTOM - PLOT_TOP;
   const double band = width / (double)sp->harmonics;
-  long largest_at, first_alias = 0, not_finite = 0, i;
+  const long alias_from = first_alias(sp);
+  long largest_at, not_finite = 0, i;
   const double largest = largest_amplitude(sp, &largest_at);
   double y_step = round_step(largest > 0.0 ? largest / 5 : 0.2);
   double top = y_step * ceil((largest > 0.0 ? largest : 1.0) / y_step);
@@ -95,9 +101,8 @@ static void write_picture(FILE* out, const struct spectrum* sp) {
       (long)round_step((double)sp->harmonics > 10.0 ? (double)sp->harmonics / 10 : 1.0);
   long k;
 
-  if (!(y_step > 0.0 && top <= DBL_MAX)) y_step = top = largest; /* near the ends of double */
-  for (i = sp->harmonics; i >= 1 && is_alias(sp, i); --i) first_alias = i;
-  for (i = 1; i <= sp->harmonics; ++i) not_finite += !(sp->amplitudes[i] <= DBL_MAX);
+  if (!(y_step > 0.0 && is_finite(top))) y_step = top = largest; /* near the ends of double */
+  for (i = 1; i <= sp->harmonics; ++i) not_finite += !is_finite(sp->amplitudes[i]);
 
   fprintf(out,
           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" "
@@ -112,8 +117,8 @@ static void write_picture(FILE* out, const struct spectrum* sp) {
   write_xml_text(out, sp->source);
   fprintf(out, ", %lu samples</text>\n", (unsigned long)sp->sample_count);
 
-  if (first_alias) {
-    const double left = PLOT_LEFT + (double)(first_alias - 1) * band;
+  if (alias_from) {
+    const double left = PLOT_LEFT + (double)(alias_from - 1) * band;
     fprintf(out, "<rect x=\"%.2f\" y=\"%.2f\" width=\"%.2f\" height=\"%.2f\" fill=\"#eef0f3\"/>\n",
             left, PLOT_TOP, PLOT_RIGHT - left, height);
     fprintf(out,
@@ -161,9 +166,17 @@ static void write_picture(FILE* out, const struct spectrum* sp) {
 }
 
 int write_svg(const char* path, const struct spectrum* sp) {
-  FILE* out = fopen(path, "wb"); /* "\n" on every platform */
-  if (!out) return fail("%s: %s", path, strerror(errno));
+  FILE* out;
+  errno = 0;
+  if (strcmp(path, "-") == 0) {
+    out = stdout;
+#if defined(_WIN32)
+    _setmode(_fileno(stdout), _O_BINARY); /* "\n" as in a file */
+#endif
+  } else {
+    out = fopen(path, "wb"); /* "\n" on every platform */
+    if (!out) return fail("%s: %s", path, strerror(errno));
+  }
   write_picture(out, sp);
-  if (ferror(out) | fclose(out)) return fail("%s: write error", path);
-  return 0;
+  return finish_output(out, out == stdout ? "standard output" : path);
 }

@@ -4,7 +4,8 @@
 #         -DSAMPLES=file -DFORMAT=exact|csv|json -DHARMONICS=count -DOUTPUT=file -P this
 execute_process(COMMAND ${EMULATOR} ${TOOL} -n ${HARMONICS} -f ${FORMAT} ${SAMPLES}
                 OUTPUT_FILE ${OUTPUT} ERROR_VARIABLE err RESULT_VARIABLE status)
-if(NOT status EQUAL 0 OR NOT err STREQUAL "")
+# A sample that is not finite earns one warning line, nothing else may come.
+if(NOT status EQUAL 0 OR NOT err MATCHES "^(fourier-analyse: warning: [^\n]*\n)?$")
   message(FATAL_ERROR "fourier-analyse -n ${HARMONICS} -f ${FORMAT} ${SAMPLES}: exit ${status}\n${err}")
 endif()
 execute_process(COMMAND ${EMULATOR} ${CHECKER} ${SAMPLES} ${FORMAT} ${OUTPUT}

@@ -1,14 +1,17 @@
 # Runs fourier-analyse once and checks how it ended.
 #
-#   cmake -D TOOL=<program> [-D EMULATOR=<runner>] [-D INPUT=<file>] [-D FAILS=ON]
+#   cmake -D TOOL=<program> [-D EMULATOR=<runner>] [-D INPUT=<file>]
+#         [-D FAILS=ON [-D USAGE=ON]] [-D STDOUT_TO=<file>]
 #         [-D EXPECT=<regex>] [-D EXPECT_FILE=<file>] [-D STDERR=<regex>]
 #         [-D WRITES=<file> -D WRITES_EXPECT=<file>] -P check_run.cmake -- <arguments>
 #
 # A run that must succeed exits 0, prints output matching EXPECT (or equal
 # to the contents of EXPECT_FILE), and writes nothing on stderr, or with
 # STDERR, what matches it; the file WRITES that it writes must equal
-# WRITES_EXPECT byte for byte. A run that must fail (FAILS) exits non-zero,
-# prints nothing, and writes exactly one line on stderr, matching EXPECT.
+# WRITES_EXPECT byte for byte. A run that must fail (FAILS) exits 1, or 2
+# for a usage error (USAGE), prints nothing, and writes exactly one line on
+# stderr, matching EXPECT. STDOUT_TO sends stdout to a file (/dev/full)
+# instead of comparing it.
 set(args "")
 set(seen_separator OFF)
 math(EXPR last "${CMAKE_ARGC} - 1")
@@ -27,10 +30,15 @@ set(input_option "")
 if(INPUT)
   set(input_option INPUT_FILE ${INPUT})
 endif()
+set(output_option OUTPUT_VARIABLE out)
+if(STDOUT_TO)
+  set(output_option OUTPUT_FILE ${STDOUT_TO})
+  set(out "")
+endif()
 execute_process(COMMAND ${EMULATOR} ${TOOL} ${args}
   ${input_option}
   RESULT_VARIABLE status
-  OUTPUT_VARIABLE out
+  ${output_option}
   ERROR_VARIABLE err)
 
 # Lines are compared as "\n" whatever the platform ends them with.
@@ -44,6 +52,13 @@ if(FAILS)
   endif()
   if(NOT status MATCHES "^[0-9]+$")
     message(FATAL_ERROR "did not exit normally: ${ran}")
+  endif()
+  set(want_status 1)
+  if(USAGE)
+    set(want_status 2)
+  endif()
+  if(NOT status EQUAL want_status)
+    message(FATAL_ERROR "exited ${status}, not ${want_status}: ${ran}")
   endif()
   if(NOT out STREQUAL "")
     message(FATAL_ERROR "printed output before failing: ${ran}")

@@ -1,7 +1,8 @@
 #!/bin/sh
 # fourier-analyse's progress with stderr on a terminal (a pseudo-terminal
 # from script(1)): the term count, the share done and the time left, the
-# time taken; and the analysis in parts gives the bits of one call.
+# time taken; and the analysis in parts gives the bits of one call. Then the
+# progress of reading.
 #
 #   check_terminal_progress.sh TOOL WORK_DIR
 set -eu
@@ -21,3 +22,21 @@ grep -q "fourier-analyse: 100 % of the terms" "$work/terminal.txt" || fail "no 1
 grep -q "fourier-analyse: done in " "$work/terminal.txt" || fail "no time taken"
 cmp "$work/one-call.txt" "$work/in-parts.txt" ||
   fail "the analysis in parts differs from one call"
+
+# Reading: with --progress from the start, and by itself past 64 MiB.
+printf 'time,value\n0,1\n1,0\n2,-1\n3,0\n' > "$work/small.csv"
+script -qec "'$tool' --progress -n 1 -c value '$work/small.csv' > /dev/null" /dev/null \
+  > "$work/reading-small.txt" < /dev/null
+cat "$work/reading-small.txt"
+grep -q "fourier-analyse: reading $work/small.csv: .* % of" "$work/reading-small.txt" ||
+  fail "no line of reading progress with --progress"
+grep -q "fourier-analyse: read .* of $work/small.csv in " "$work/reading-small.txt" ||
+  fail "no line on the reading done"
+yes 0.5 | head -n 17000000 > "$work/large.txt" # 68 MB
+script -qec "'$tool' -n 1 -f exact '$work/large.txt' > '$work/large.exact'" /dev/null \
+  > "$work/reading-large.txt" < /dev/null
+rm -f "$work/large.txt"
+cat "$work/reading-large.txt"
+grep -q "fourier-analyse: read 68 MB of $work/large.txt in " "$work/reading-large.txt" ||
+  fail "no reading progress past 64 MiB"
+grep -q "^1 " "$work/large.exact" || fail "no analysis after reading"

@@ -1,0 +1,51 @@
+/*
+ * A line of delimited text as fields, the way RFC 4180 and the CSV readers
+ * people trust (Python's csv, pandas, R) split it:
+ *
+ *   - one separator for the whole file: tab, ';' or ',', or runs of white
+ *     space in a file that uses none of these;
+ *   - a field may be enclosed in double quotes; inside them the separator,
+ *     '#' and line ends are data and "" is one quote; the quotes are not;
+ *   - blanks around a field are not part of it, blanks inside are;
+ *   - '#' outside quotes starts a comment that runs to the end of the line.
+ */
+#ifndef FOURIER_CLI_FIELDS_H
+#define FOURIER_CLI_FIELDS_H
+
+#include <stddef.h>
+
+/* The separator of white space runs. */
+#define WHITE_SPACE ' '
+
+struct field {
+  char* text; /* NUL-terminated, into the split line */
+  size_t length;
+};
+
+struct fields {
+  struct field* items;
+  size_t count, capacity;
+};
+
+/* The separator that a line of text shows: the first of tab, ';' and ','
+   that it has outside quotes and before a comment (a ';' file's fields may
+   hold decimal commas, a tab file's either); else WHITE_SPACE when blanks
+   part two fields; else 0: the line has one field or none, and every
+   separator reads it alike. */
+char find_separator(const char* text, size_t length);
+
+enum split_status {
+  SPLIT_DONE,
+  SPLIT_OPEN_QUOTE,       /* a quoted field goes on past the end: read the next line */
+  SPLIT_TEXT_AFTER_QUOTE, /* "a"b: text after a closing quote, which RFC 4180 forbids */
+  SPLIT_OUT_OF_MEMORY
+};
+
+/* Splits text (length bytes and a NUL) in place into fields at separator
+   (0: the line is one field). A line of blanks or a comment has none. */
+enum split_status split_fields(char* text, size_t length, char separator, struct fields* f);
+
+/* Whether text is blanks only: an empty line, not a comment. */
+int is_blank_line(const char* text, size_t length);
+
+#endif
