@@ -7,6 +7,11 @@
 # FOURIER_ARITHMETIC_FLAGS: no contraction into fused multiply-adds, no
 #   x87 on 32-bit x86 (SSE2 rounds every operation to double), no errno so
 #   that sqrt is the correctly rounded instruction.
+#   With FOURIER_TRAP_SIGNED_OVERFLOW (clang; the clang preset), a signed
+#   integer overflow in the library or a test program executes a trap
+#   instruction instead of wrapping or being assumed away: UBSan's check
+#   without its runtime, so the libraries still load into any process and
+#   every test runs, Python's included.
 # FOURIER_FREESTANDING_FLAGS: nothing that needs a C++ runtime.
 # FOURIER_AVX2_FLAGS: for the AVX2 variant only.
 # FOURIER_UNWIND_FLAGS: the unwind tables a target's ABI wants, for the
@@ -18,6 +23,11 @@ else()
 endif()
 
 set(FOURIER_ARITHMETIC_FLAGS -ffp-contract=off -fno-math-errno)
+option(FOURIER_TRAP_SIGNED_OVERFLOW "Trap on signed integer overflow (clang)" OFF)
+if(FOURIER_TRAP_SIGNED_OVERFLOW)
+  list(APPEND FOURIER_ARITHMETIC_FLAGS -fsanitize=signed-integer-overflow
+       -fsanitize-trap=signed-integer-overflow)
+endif()
 if(FOURIER_X86 AND CMAKE_SIZEOF_VOID_P EQUAL 4)
   list(APPEND FOURIER_ARITHMETIC_FLAGS -msse2 -mfpmath=sse)
 endif()

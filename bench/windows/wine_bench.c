@@ -2,9 +2,11 @@
  * Times fourier.dll against the plain loop over MinGW's libm in one Windows
  * process (run under Wine by bench/run_table.py):
  *
- *   wine_bench DLL [MIN_SECONDS [REPETITIONS]]
+ *   wine_bench DLL [MIN_SECONDS [REPETITIONS [N:L ...]]]
  *
- * For each shape (N, L) of the benchmark tables, both are called on the same
+ * For each shape (N, L) of the benchmark tables (or of the command line:
+ * the small shapes around the DLL's dispatch threshold, for instance),
+ * both are called on the same
  * samples; each repetition times the DLL and the plain loop alternately for
  * at least MIN_SECONDS each (QueryPerformanceCounter), and the best
  * repetition counts. Prints JSON: ns per term of each, and the share of
@@ -68,7 +70,7 @@ static double next_sample(uint64_t* state) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    fprintf(stderr, "usage: %s fourier.dll [MIN_SECONDS [REPETITIONS]]\n", argv[0]);
+    fprintf(stderr, "usage: %s fourier.dll [MIN_SECONDS [REPETITIONS [N:L ...]]]\n", argv[0]);
     return 2;
   }
   const double min_seconds = argc > 2 ? atof(argv[2]) : 0.2;
@@ -84,10 +86,24 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  const int listed = argc > 4 ? argc - 4 : 0;
+  const int shapes = listed ? listed : (int)(sizeof kShapes / sizeof kShapes[0]);
   printf("{\"pointer_bits\": %d, \"results\": [", (int)(8 * sizeof(void*)));
-  const int shapes = (int)(sizeof kShapes / sizeof kShapes[0]);
   for (int k = 0; k < shapes; ++k) {
-    const int32_t n = kShapes[k][0], limit = kShapes[k][1];
+    int32_t n = 0, limit = 0;
+    if (listed) {
+      long given_n, given_limit;
+      if (sscanf(argv[4 + k], "%ld:%ld", &given_n, &given_limit) != 2 || given_n < 1 ||
+          given_n > 1L << 24 || given_limit < 2 || given_limit > 1L << 20) {
+        fprintf(stderr, "not a shape N:L (1 <= N <= 2^24, 2 <= L <= 2^20): %s\n", argv[4 + k]);
+        return 2;
+      }
+      n = (int32_t)given_n;
+      limit = (int32_t)given_limit;
+    } else {
+      n = kShapes[k][0];
+      limit = kShapes[k][1];
+    }
     double* samples = malloc(sizeof(double) * (size_t)n);
     double* out = malloc(sizeof(double) * 6 * (size_t)limit);
     if (samples == NULL || out == NULL) return 2;

@@ -32,14 +32,18 @@ static FOURIER_INLINE void analyse(const double* samples, double* sines, double*
 
 #else
 
-// Below this many terms a call runs the baseline variant without asking the
-// CPU. Under virtualisation CPUID and XGETBV trap to the hypervisor and cost
-// microseconds (bench/analysis_bench.cpp: dispatch/cpu_check/avx2), which
-// the AVX2 variant wins back over several hundred terms (analysis/sse2
-// against analysis/avx2 at the small shapes). Measured so, the break-even lay
-// just below 2^10 terms; on bare metal, where the check is far cheaper, it
-// lies lower still, so from 2^10 terms on a call never loses by asking.
-constexpr std::int64_t kDispatchTerms = std::int64_t{1} << 10;
+// Below this many terms a call runs the best variant that needs no CPU
+// check. Under virtualisation CPUID traps to the hypervisor: the AVX2 check
+// (two CPUIDs and an XGETBV) cost 9.6-11 us a call under Wine on the
+// machine of the README's figures, against 1.0 us for a whole (64, 3) call
+// on SSE2. Timed in one Wine process through two 32-bit DLLs, one that
+// always asked and one that never did (bench/windows/wine_bench.c, shapes
+// from (64, 3) to (64, 65)): asking lost up to 1,024 terms (11.1-11.8 us
+// against 6.7-9.9 us), broke even at 2,048 (13.5-14.4 against 13.5-19.2)
+// and won from 4,096 on (18.1-24.5 against 28.9-38.6). On bare metal the
+// check is far cheaper and the break-even lower, so from 2^11 terms on a
+// call never loses by asking.
+constexpr std::int64_t kDispatchTerms = std::int64_t{1} << 11;
 
 Variant choose_variant(std::int64_t terms) {
   return (terms >= kDispatchTerms ? best_row() : best_row_without_cpu_check()).analyse;

@@ -28,7 +28,8 @@
 namespace fourier_analysis {
 
 // Samples per block: enough to keep stage B's loop busy, few enough that the
-// buffers stay small.
+// buffers stay small. Stage A's loop over a full block is unrolled by as
+// many.
 constexpr int kBlockSamples = 16;
 
 // The sums for the lanes of w = i * 6.28, every angle below 2^15.
@@ -49,8 +50,12 @@ static FOURIER_INLINE void sum_samples_blocked(const double* samples, std::int32
       oks[kBlockSamples][kLanes];
   alignas(32) double ss[kBlockSamples][kLanes], cs[kBlockSamples][kLanes];
   alignas(32) std::uint64_t rows[kBlockSamples][kLanes];
-  for (std::int32_t j0 = 1; j0 < sample_count; j0 += kBlockSamples) {
-    const int count = sample_count - j0 < kBlockSamples ? sample_count - j0 : kBlockSamples;
+  // j0 is the block's first sample and remaining the samples from it on:
+  // j0 + remaining == sample_count throughout, so neither ever steps past
+  // the count, for any int32 count (a j0 stepped by whole blocks would pass
+  // INT32_MAX after the last block from 2^31 - 14 samples on).
+  for (std::int32_t j0 = 1, remaining = sample_count - 1; remaining > 0;) {
+    const int count = remaining < kBlockSamples ? remaining : kBlockSamples;
 
     // A.
     const auto stage_a = [&](int b, V x) {
@@ -63,7 +68,7 @@ static FOURIER_INLINE void sum_samples_blocked(const double* samples, std::int32
     V j = Ops::set(static_cast<double>(j0));
     const V one = Ops::set(1.0);
     if (count == kBlockSamples) {
-#pragma GCC unroll 16
+#pragma GCC unroll kBlockSamples
       for (int b = 0; b < kBlockSamples; ++b, j = Ops::add(j, one))
         stage_a(b, Ops::div(Ops::mul(j, w), nv));
     } else {
@@ -100,6 +105,8 @@ static FOURIER_INLINE void sum_samples_blocked(const double* samples, std::int32
       *sum_s = Ops::add(Ops::mul(Ops::load(ss[b]), sample), *sum_s);
       *sum_c = Ops::add(Ops::mul(Ops::load(cs[b]), sample), *sum_c);
     }
+    j0 += count;
+    remaining -= count;
   }
 }
 

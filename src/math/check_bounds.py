@@ -7,13 +7,13 @@ IEEE one.
 Usage: /usr/bin/python3 check_bounds.py   (needs python3-mpmath)
 
 Every bound is read from sincos_bounds.h and every constant and table from
-sincos_tables.h, so the headers stay the one source. For each tier the script
+sincos_tables.h and sincos_tier1_table.h, so the headers stay the one source. For each tier the script
 prints its budget step by step, then its claims; it exits with status 1 when
 a claimed bound does not cover what its budget adds up to. CTest runs it as
 Kernel.ErrorBudget (label kernel).
 
-The budgets follow the Algorithm blocks and the comments of sincos_tier2.h and
-sincos_tier3.cpp: each row is one rounding or one approximation, its bound
+The budgets of the three tiers follow the Algorithm blocks and the comments
+of sincos_tier1.h, sincos_tier2.h and sincos_tier3.cpp: each row is one rounding or one approximation, its bound
 computed from the ranges (|r| <= kReducedMax u, the table's 26-bit heads, the
 unit roundoff 2^-53, the constants as the tables hold them). What is exact
 (the error-free transformations, the Sterbenz subtractions) adds nothing and
@@ -36,14 +36,12 @@ minima (kReducedMinimum, kQuadrantDistanceMinimum) are claims like the rest.
 Adding a tier. A tier is a function that takes the constants (a dict: name
 to number, or to a list of rows for a table) and returns a Budget: sections
 of rows of error terms, and claims, each a value the rows add up to against a
-bound from a header. For a further tier, say a cheaper first one with a
-constant absolute bound E in its own header, over a table that
-`gen_tables.py tier1` writes:
+bound from a header. Tier 1 (tier1_budget, over the table that
+`gen_tables.py tier1` writes) shows the steps for one with its own header:
   1. add its headers to HEADERS, so that their constants are read;
-  2. write `def tier1_budget(c):` along the lines of tier2_budget: b =
-     Budget("tier 1 (sincos_tier1.h)"), b.section(...) and b.row(...) for
-     each step's terms, then b.claim("E covers the budget", b.total()[0],
-     "<=", c["kTier1Error"]);
+  2. write its function along the lines of tier1_budget: b = Budget(...),
+     b.section(...) and b.row(...) for each step's terms, then
+     b.claim("E covers the budget", b.total()[0], "<=", c["kTier1Error"]);
   3. append it to TIERS.
 Kernel.TablesRegenerate checks a generated header against gen_tables.py's
 output; a new one takes one line in tests/CMakeLists.txt,

@@ -51,10 +51,6 @@
 
 namespace fourier_math {
 
-// Adding it to a value below 2^51 in magnitude rounds that to an integer,
-// which then sits in the low bits of the sum's representation.
-constexpr double kIntegerShifter = 0x1.8p52;
-
 // Step 1's first half, which a caller may compute ahead of the rest (the
 // analysis does, a block of angles at a time): x / u + 1.5 2^52, k in its
 // low bits. Fused or not, k is within 1/2 + 2^-28 of x / u for x < 2^15
@@ -92,7 +88,7 @@ static FOURIER_INLINE Reduced<Ops> tier1_reduce_fused(typename Ops::V x, typenam
 //   Fused: hi = a +- b rh rounded once, err = (a - hi) +- b rh rounded once
 //   (2^-53 of |err| <= 2^-53).
 //   Unfused: b = b1 + b2 (Veltkamp, b1 of 26 bits) and rh = s.hi + s.lo
-//   (27 + 26 bits), so b1 s.hi and b1 s.lo are exact; hi = a +- b1 s.hi by
+//   (split27: 26 bits each), so b1 s.hi and b1 s.lo are exact; hi = a +- b1 s.hi by
 //   a fast two-sum whose error is exact; err = (e +- b1 s.lo) +- b2 rh, two
 //   roundings of 2^-53 of 2^-35 and the product b2 rh (|b2| <= 2^-26).
 template <class Ops, bool kMinus>

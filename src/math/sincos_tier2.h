@@ -51,6 +51,11 @@
 
 namespace fourier_math {
 
+// Adding it to a value below 2^51 in magnitude rounds that to an integer,
+// which then sits in the low bits of the sum's representation (tiers 1 and
+// 2 find k so).
+constexpr double kIntegerShifter = 0x1.8p52;
+
 // What the caller knows of the arguments.
 enum class Arguments {
   kAny,               // any double
@@ -121,8 +126,9 @@ static FOURIER_INLINE typename Ops::V two_prod(typename Ops::V a, typename Ops::
   return p;
 }
 
-// rh split into 27 + 26 bits (Veltkamp), so that a 26-bit table value times
-// either half is exact.
+// Veltkamp's split of rh with the factor 2^27 + 1 (hence the name): rh = hi
+// + lo exactly, each half of at most 26 significant bits, so that a 26-bit
+// table value times either half is exact.
 template <class Ops>
 struct Split {
   typename Ops::V hi, lo;
@@ -328,7 +334,7 @@ struct Reduction {
 template <class Ops, Arguments kArgs>
 static FOURIER_INLINE Reduction<Ops> reduce(typename Ops::V ax) {
   using V = typename Ops::V;
-  const V shifter = Ops::set(0x1.8p52);
+  const V shifter = Ops::set(kIntegerShifter);
   const V big = Ops::mul_add(ax, Ops::set(kInvUnit), shifter);
   Reduction<Ops> red;
   red.kd = Ops::sub(big, shifter);

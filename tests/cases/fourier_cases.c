@@ -1,8 +1,8 @@
 /*
  * The shared case table: the documented edge cases, the worked examples,
- * random signals on the small-call path, on both sides of the size from which
- * the DLLs' fourier() asks the CPU for AVX2 (sample_count * (limit - 1) >=
- * 2^10) and above it,
+ * random signals on the small-call path, on both sides of 2^10 and of 2^11
+ * terms (sample_count * (limit - 1); from 2^11 on the DLLs' fourier() asks
+ * the CPU for AVX2) and above them,
  * harmonic counts that leave a partial last block for every block width
  * (2, 4, 8 or 12 harmonics), and calls whose angles include some that the
  * sine/cosine kernel's tier 2 leaves to tier 3 (with the kernel's
