@@ -54,6 +54,13 @@ constexpr int kLockstepVectors = 2;
 #else
 constexpr int kLockstepVectors = 1;
 #endif
+// The same for the AVX-512 variant (32 vector registers on x86-64, 8 on
+// 32-bit x86).
+#if defined(__x86_64__)
+constexpr int kAvx512LockstepVectors = 2;
+#else
+constexpr int kAvx512LockstepVectors = 1;
+#endif
 
 // The sums over all samples for the harmonics whose w = i * 6.28 are the
 // lanes of w, kChains samples at a time. The sums take sample j before

@@ -24,7 +24,7 @@ void analyse_avx2(const double* samples, std::int32_t sample_count, std::int32_t
 
 extern const VariantRow kAvx2Variant = {"avx2",
                                         analyse_avx2,
-                                        cpu_has_avx2_fma,
+                                        runs_avx2_fma,
                                         fourier_math::sincos_fast_arrays<Ops>,
                                         fourier_math::sincos_lean_arrays<Ops>,
                                         Ops::kLanes,

@@ -34,9 +34,9 @@ constexpr std::int64_t kDispatchTerms = std::int64_t{1} << 10;
 // question to the CPU.
 Variant choose_variant(std::int64_t terms) {
   const VariantTable table = variant_table();
-  for (const VariantRow* row : table) {
-    if (!row->cpu_runs_it || (terms >= kDispatchTerms && row->cpu_runs_it())) return row->analyse;
-  }
+  if (terms >= kDispatchTerms) return best_variant();
+  for (const VariantRow* row : table)
+    if (!row->runs_on) return row->analyse;
   return table.last[-1]->analyse;  // not reached: the last row needs no question
 }
 

@@ -45,7 +45,8 @@ static FOURIER_INLINE void sum_samples_lean(const double* samples, std::int32_t 
     *sum_s = Ops::add(Ops::mul(Ops::set(0.0), sample), *sum_s);
     *sum_c = Ops::add(Ops::mul(Ops::set(1.0), sample), *sum_c);
   }
-  alignas(32) double xs[kLeanBlock][kLanes], ks[kLeanBlock][kLanes], oks[kLeanBlock][kLanes];
+  alignas(32) double xs[kLeanBlock][kLanes], ks[kLeanBlock][kLanes];
+  typename Ops::M oks[kLeanBlock];
   alignas(32) double ss[kLeanBlock][kLanes], cs[kLeanBlock][kLanes];
   alignas(32) std::uint64_t rows[kLeanBlock][kLanes];
   for (std::int32_t j0 = 1; j0 < sample_count; j0 += kLeanBlock) {
@@ -72,19 +73,19 @@ static FOURIER_INLINE void sum_samples_lean(const double* samples, std::int32_t 
     }
 
     // B.
-    V all = Ops::from_bits(Ops::u_set(~std::uint64_t{0}));
-    for (int b = 0; b < kLeanBlock; ++b) {
+    const auto stage_b = [&](int b) {
       V s, c;
-      const V ok =
+      oks[b] =
           fourier_math::sincos_lean_rows<Ops>(Ops::load(xs[b]), Ops::load(ks[b]), rows[b], &s, &c);
       Ops::store(ss[b], s);
       Ops::store(cs[b], c);
-      Ops::store(oks[b], ok);
-      all = Ops::and_(all, ok);
-    }
+      return oks[b];
+    };
+    typename Ops::M all = stage_b(0);
+    for (int b = 1; b < kLeanBlock; ++b) all = Ops::mask_and(all, stage_b(b));
     if (__builtin_expect(Ops::movemask(all) != kAll, 0)) {
       for (int b = 0; b < count; ++b) {
-        const int lean = Ops::movemask(Ops::load(oks[b]));
+        const int lean = Ops::movemask(oks[b]);
         if (lean == kAll) continue;
         V s = Ops::load(ss[b]), c = Ops::load(cs[b]);
         fourier_math::finish_first_tier<Ops>(Ops::load(xs[b]), lean, &s, &c);

@@ -9,7 +9,7 @@
 namespace fourier_analysis {
 
 #if defined(FOURIER_X86)
-extern const VariantRow kAvx2Variant, kSse2Variant;
+extern const VariantRow kAvx512Variant, kAvx2Variant, kSse2Variant;
 #endif
 extern const VariantRow kScalarVariant;
 
@@ -19,6 +19,7 @@ namespace {
 // any code of the library runs.
 const VariantRow* const kRows[] = {
 #if defined(FOURIER_X86)
+    &kAvx512Variant,
     &kAvx2Variant,
     &kSse2Variant,
 #endif
@@ -41,11 +42,13 @@ const VariantRow* find_variant(const char* name) {
   return nullptr;
 }
 
-Variant best_variant() {
+const VariantRow* best_row_on(const CpuFeatures& cpu) {
   for (const VariantRow* row : kRows)
-    if (!row->cpu_runs_it || row->cpu_runs_it()) return row->analyse;
-  return kRows[sizeof kRows / sizeof kRows[0] - 1]->analyse;  // not reached: it needs no check
+    if (!row->runs_on || row->runs_on(cpu)) return row;
+  return kRows[sizeof kRows / sizeof kRows[0] - 1];  // not reached: it needs no check
 }
+
+Variant best_variant() { return best_row_on(read_cpu_features())->analyse; }
 
 const char* variant_name(Variant v) {
   for (const VariantRow* row : variant_table())
@@ -54,22 +57,45 @@ const char* variant_name(Variant v) {
 }
 
 #if defined(FOURIER_X86)
-// AVX2 and FMA in the CPU, and YMM state saved by the operating system.
 // Three CPUIDs at most, each a trap to the hypervisor under virtualisation:
-// leaf 1 exists on every CPU this library runs on (it needs SSE2); leaf 7 is
-// read only once leaf 0 says it exists.
-FOURIER_LOADER_CODE bool cpu_has_avx2_fma() {
+// leaf 1 exists on every CPU this library runs on (it needs SSE2); XCR0 and
+// leaf 7 matter only with AVX, FMA and OSXSAVE, and leaf 7 is read only once
+// leaf 0 says it exists.
+CpuFeatures read_cpu_features() {
+  CpuFeatures cpu = {0, 0, 0};
   unsigned a, b, c, d;
   __cpuid(1, a, b, c, d);
+  cpu.leaf1_ecx = c;
   const bool fma = c & (1u << 12), osxsave = c & (1u << 27), avx = c & (1u << 28);
-  if (!(fma && osxsave && avx)) return false;
+  if (!(fma && osxsave && avx)) return cpu;
   unsigned xcr0_lo, xcr0_hi;
   __asm__("xgetbv" : "=a"(xcr0_lo), "=d"(xcr0_hi) : "c"(0));
-  if ((xcr0_lo & 6u) != 6u) return false;  // XMM and YMM state enabled
-  if (__get_cpuid_max(0, nullptr) < 7) return false;
+  cpu.xcr0 = (std::uint64_t{xcr0_hi} << 32) | xcr0_lo;
+  if (__get_cpuid_max(0, nullptr) < 7) return cpu;
   __cpuid_count(7, 0, a, b, c, d);
-  return b & (1u << 5);
+  cpu.leaf7_ebx = b;
+  return cpu;
 }
+
+// AVX2 and FMA in the CPU, and XMM and YMM state (XCR0 bits 1 and 2) saved
+// by the operating system.
+bool runs_avx2_fma(const CpuFeatures& cpu) {
+  const std::uint32_t fma_osxsave_avx = (1u << 12) | (1u << 27) | (1u << 28);
+  return (cpu.leaf1_ecx & fma_osxsave_avx) == fma_osxsave_avx && (cpu.xcr0 & 0x6) == 0x6 &&
+         (cpu.leaf7_ebx & (1u << 5));
+}
+
+// AVX-512F on top of the above, and the opmask state and both halves of the
+// upper ZMM state (XCR0 bits 5, 6 and 7) saved too: a system that saves
+// only YMM state would lose the k registers and ZMM0-31's upper halves on
+// every context switch, so the CPU's own flag is not enough.
+bool runs_avx512(const CpuFeatures& cpu) {
+  const std::uint64_t xmm_ymm_opmask_zmm = 0x6 | 0x20 | 0x40 | 0x80;
+  return runs_avx2_fma(cpu) && (cpu.xcr0 & xmm_ymm_opmask_zmm) == xmm_ymm_opmask_zmm &&
+         (cpu.leaf7_ebx & (1u << 16));
+}
+#else
+CpuFeatures read_cpu_features() { return {0, 0, 0}; }
 #endif
 
 }  // namespace fourier_analysis

@@ -42,13 +42,24 @@ using FastPathLanes = int (*)(const double* x, double* s, double* c);
   __attribute__((no_sanitize("address", "undefined"), no_sanitize_coverage, no_stack_protector))
 #endif
 
+// What the CPU checks of the rows read from the CPU and the operating
+// system (x86: CPUID and XGETBV), read once per choice. A register the CPU
+// was not asked for reads 0: leaf 7 when leaf 1 lacks AVX, FMA or OSXSAVE or
+// leaf 0 says there is no leaf 7, XCR0 without OSXSAVE.
+struct CpuFeatures {
+  std::uint32_t leaf1_ecx;  // CPUID leaf 1, ECX
+  std::uint32_t leaf7_ebx;  // CPUID leaf 7 subleaf 0, EBX
+  std::uint64_t xcr0;       // the state components the system saves
+};
+
 struct VariantRow {
   const char* name;
   Variant analyse;
-  // Whether this CPU runs the variant (FOURIER_LOADER_CODE); null for the
-  // ones every CPU of the build's target runs, which need no question to the
-  // CPU.
-  bool (*cpu_runs_it)();
+  // Whether a CPU with these features runs the variant (FOURIER_LOADER_CODE,
+  // and a pure function of its argument, so that tests can hand it any
+  // CPU); null for the ones every CPU of the build's target runs, which need
+  // no question to the CPU.
+  bool (*runs_on)(const CpuFeatures& cpu);
   FastPathLanes fast_path;
   // The kernel's first tier on one vector, in the same form (every x[k] in
   // (0, 2^15)).
@@ -66,11 +77,18 @@ struct VariantTable {
 };
 VariantTable variant_table();
 
-inline bool runs_here(const VariantRow& row) { return !row.cpu_runs_it || row.cpu_runs_it(); }
+// The features of this CPU; all zero where there is nothing to ask.
+FOURIER_LOADER_CODE CpuFeatures read_cpu_features();
+
+inline bool runs_here(const VariantRow& row) {
+  return !row.runs_on || row.runs_on(read_cpu_features());
+}
 
 // The row of that name, or null.
 const VariantRow* find_variant(const char* name);
 
+// The first row a CPU with these features runs.
+FOURIER_LOADER_CODE const VariantRow* best_row_on(const CpuFeatures& cpu);
 // The first row this CPU runs.
 FOURIER_LOADER_CODE Variant best_variant();
 
@@ -100,7 +118,8 @@ Variant choose_variant(std::int64_t terms);
 const char* variant_name(Variant v);
 
 // The CPU checks of the rows, in baseline code.
-FOURIER_LOADER_CODE bool cpu_has_avx2_fma();
+FOURIER_LOADER_CODE bool runs_avx2_fma(const CpuFeatures& cpu);
+FOURIER_LOADER_CODE bool runs_avx512(const CpuFeatures& cpu);
 
 }  // namespace fourier_analysis
 

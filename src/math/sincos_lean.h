@@ -142,7 +142,7 @@ static FOURIER_INLINE DD<Ops> lean_combine(typename Ops::V a_h, typename Ops::V 
 // correctly rounded); the other lanes of *s and *c are unspecified. Lanes
 // with x = 0 never pass. Every lane's bits depend on its own x alone.
 template <class Ops, class Probe = NoProbe>
-static FOURIER_INLINE typename Ops::V sincos_lean_rows(typename Ops::V x, typename Ops::V shifted_k,
+static FOURIER_INLINE typename Ops::M sincos_lean_rows(typename Ops::V x, typename Ops::V shifted_k,
                                                        const std::uint64_t* row_offsets,
                                                        typename Ops::V* s, typename Ops::V* c) {
   using V = typename Ops::V;
@@ -180,8 +180,8 @@ static FOURIER_INLINE typename Ops::V sincos_lean_rows(typename Ops::V x, typena
   const V bound = Ops::set(bounds::kLeanError);
   Probe::template record<Ops>(Ops::bits(shifted_k), sin_a, bound, cos_a, bound);
   V sin_r, cos_r;
-  const V ok = Ops::and_(round_if_certain<Ops>(sin_a, bound, &sin_r),
-                         round_if_certain<Ops>(cos_a, bound, &cos_r));
+  const typename Ops::M ok = Ops::mask_and(round_if_certain<Ops>(sin_a, bound, &sin_r),
+                                           round_if_certain<Ops>(cos_a, bound, &cos_r));
   const V neg =
       Ops::and_(Ops::from_bits(Ops::template u_shl<53>(Ops::bits(shifted_k))), Ops::set(-0.0));
   *s = Ops::xor_(sin_r, neg);
