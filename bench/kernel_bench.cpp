@@ -6,7 +6,10 @@
 // the analysis runs them for harmonics of 2^15 and more (told that the
 // angles lie in [0, 2^15)); the first tier with both as its fall-backs
 // (sse2_lean, avx2_lean), as the analysis runs it below 2^15; the AVX2
-// what-ifs of src/math/simd_wide.h; and the accurate path alone.
+// what-ifs of src/math/simd_wide.h; the accurate path alone; and, for
+// reference, the inexact vector functions of libmvec and SLEEF (u10) on 4
+// and 8 lanes (vector_libm.h), with the share of their values that are not
+// correctly rounded (misrounded: not the library's kernel's bits).
 // Angles: "analysis" is x = (j w) / N for j = 0 ... N - 1 with N = 4096 and
 // w = 512 * 6.28, the slowly increasing sequence of one harmonic of the
 // (4096, 1025) shape; "random" is uniform on [0, 6500] in random order.
@@ -23,6 +26,9 @@
 
 #include "analysis/variants.h"
 #include "kernel_loops.h"
+#if defined(FOURIER_BENCH_VECTOR_LIBM)
+#include "vector_libm.h"
+#endif
 #include "math/simd_scalar.h"
 #include "math/simd_sse2.h"
 #include "math/sincos.h"
@@ -123,13 +129,27 @@ double accurate_share(const std::vector<double>& x) {
 using Throughput = void (*)(const double*, std::size_t, double*, double*);
 using Latency = double (*)(const double*, std::size_t);
 
-void set_counters(benchmark::State& state, int order, bool ours) {
+// Share of the sines and cosines that f gives with other bits than the
+// correctly rounded kernel's.
+double misrounded_share(Throughput f, const std::vector<double>& x) {
+  std::vector<double> s(x.size()), c(x.size());
+  f(x.data(), x.size(), s.data(), c.data());
+  std::size_t wrong = 0;
+  for (std::size_t k = 0; k < x.size(); ++k) {
+    const Pair r = fourier_pair(x[k]);
+    wrong += (s[k] != r.sin) + (c[k] != r.cos);
+  }
+  return static_cast<double>(wrong) / static_cast<double>(2 * x.size());
+}
+
+void set_counters(benchmark::State& state, int order, bool ours, Throughput f) {
   const double n = static_cast<double>(kAngles);
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kAngles));
   // Seconds per (sin, cos) pair; the JSON and the table show nanoseconds.
   state.counters["ns_per_pair"] = benchmark::Counter(
       n * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   if (ours) state.counters["accurate_share"] = accurate_share(angles(order));
+  if (!ours && f) state.counters["misrounded_share"] = misrounded_share(f, angles(order));
 }
 
 void run_throughput(benchmark::State& state, Throughput f, int order, bool ours) {
@@ -141,7 +161,7 @@ void run_throughput(benchmark::State& state, Throughput f, int order, bool ours)
     benchmark::DoNotOptimize(c.data());
     benchmark::ClobberMemory();
   }
-  set_counters(state, order, ours);
+  set_counters(state, order, ours, f);
 }
 
 void run_latency(benchmark::State& state, Latency f, int order, bool ours) {
@@ -150,15 +170,15 @@ void run_latency(benchmark::State& state, Latency f, int order, bool ours) {
     double last = f(x.data(), kAngles);
     benchmark::DoNotOptimize(last);
   }
-  set_counters(state, order, ours);
+  set_counters(state, order, ours, nullptr);
 }
 
 struct Kernel {
   const char* name;
   Throughput throughput;
-  Latency latency;  // null: not timed for latency
-  bool needs_avx2;
-  bool ours;  // one of this library's kernels
+  Latency latency;    // null: not timed for latency
+  const char* needs;  // the library's variant whose instructions it needs, or null
+  bool ours;          // one of this library's kernels
 };
 
 // The length of a clock cycle: a chain of dependent integer additions, one
@@ -180,27 +200,33 @@ void run_cycle(benchmark::State& state) {
 }
 
 // The library's own check, from its variant table.
-bool cpu_has_avx2_fma() {
-  const fourier_analysis::VariantRow* avx2 = fourier_analysis::find_variant("avx2");
-  return avx2 && fourier_analysis::runs_here(*avx2);
+bool cpu_runs(const char* variant) {
+  const fourier_analysis::VariantRow* row = fourier_analysis::find_variant(variant);
+  return row && fourier_analysis::runs_here(*row);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const Kernel kernels[] = {
-      {"glibc", scalar_throughput<glibc_pair>, scalar_latency<glibc_pair>, false, false},
-      {"scalar", scalar_throughput<fourier_pair>, scalar_latency<fourier_pair>, false, true},
-      {"sse2", sse2_throughput, sse2_latency, false, true},
-      {"sse2_lean", sse2_lean_throughput, sse2_lean_latency, false, true},
-      {"avx2", avx2_kernel_throughput, avx2_kernel_latency, true, true},
-      {"avx2_lean", avx2_lean_kernel_throughput, avx2_lean_kernel_latency, true, true},
-      {"whatif_avx2_x2", avx2x2_kernel_throughput, avx2x2_kernel_latency, true, true},
-      {"whatif_avx2_x4", avx2x4_kernel_throughput, avx2x4_kernel_latency, true, true},
-      {"accurate_only", accurate_throughput, nullptr, false, true},
+    {"glibc", scalar_throughput<glibc_pair>, scalar_latency<glibc_pair>, nullptr, false},
+    {"scalar", scalar_throughput<fourier_pair>, scalar_latency<fourier_pair>, nullptr, true},
+    {"sse2", sse2_throughput, sse2_latency, nullptr, true},
+    {"sse2_lean", sse2_lean_throughput, sse2_lean_latency, nullptr, true},
+    {"avx2", avx2_kernel_throughput, avx2_kernel_latency, "avx2", true},
+    {"avx2_lean", avx2_lean_kernel_throughput, avx2_lean_kernel_latency, "avx2", true},
+    {"whatif_avx2_x2", avx2x2_kernel_throughput, avx2x2_kernel_latency, "avx2", true},
+    {"whatif_avx2_x4", avx2x4_kernel_throughput, avx2x4_kernel_latency, "avx2", true},
+    {"accurate_only", accurate_throughput, nullptr, nullptr, true},
+#if defined(FOURIER_BENCH_VECTOR_LIBM)
+    {"libmvec4", libmvec_kernel_4, nullptr, "avx2", false},
+    {"libmvec8", libmvec_kernel_8, nullptr, "avx512", false},
+    {"sleef4", sleef_kernel_4, nullptr, "avx2", false},
+    {"sleef8", sleef_kernel_8, nullptr, "avx512", false},
+#endif
   };
   for (const Kernel& k : kernels) {
-    if (k.needs_avx2 && !cpu_has_avx2_fma()) continue;
+    if (k.needs && !cpu_runs(k.needs)) continue;
     for (int order = 0; order < 2; ++order) {
       const std::string suffix = std::string(k.name) + "/" + order_name(order);
       benchmark::RegisterBenchmark(("kernel/throughput/" + suffix).c_str(), run_throughput,
