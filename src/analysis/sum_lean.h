@@ -73,16 +73,16 @@ static FOURIER_INLINE void sum_samples_lean(const double* samples, std::int32_t 
     }
 
     // B.
-    const auto stage_b = [&](int b) {
+    // The block mask starts true in every lane (1 = 1).
+    typename Ops::M all = Ops::eq(one, one);
+    for (int b = 0; b < kLeanBlock; ++b) {
       V s, c;
       oks[b] =
           fourier_math::sincos_lean_rows<Ops>(Ops::load(xs[b]), Ops::load(ks[b]), rows[b], &s, &c);
       Ops::store(ss[b], s);
       Ops::store(cs[b], c);
-      return oks[b];
-    };
-    typename Ops::M all = stage_b(0);
-    for (int b = 1; b < kLeanBlock; ++b) all = Ops::mask_and(all, stage_b(b));
+      all = Ops::mask_and(all, oks[b]);
+    }
     if (__builtin_expect(Ops::movemask(all) != kAll, 0)) {
       for (int b = 0; b < count; ++b) {
         const int lean = Ops::movemask(oks[b]);

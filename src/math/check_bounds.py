@@ -514,7 +514,21 @@ def lean_tier(c):
     return b
 
 
-TIERS = [fast_tier, lean_tier, accurate_tier]
+def lean_table_turn(c):
+    """The first tier's table spans a whole turn, k mod 2048, with no sign step:
+    rows 1024 ... 2047 must be rows 0 ... 1023 negated, element by element, so
+    that every intermediate value of the combination is the first half's
+    negated (rounding to nearest is symmetric). lean_tier holds every one of
+    the 2048 rows to sin(m u) and cos(m u) within 2^-106."""
+    b = Budget("first tier's table (sincos_lean_table.h): a whole turn, signs in the rows")
+    rows = c["kLeanTable"]
+    mirrored = len(rows) == 2048 and all(
+        rows[m + 1024] == [-v for v in rows[m]] for m in range(1024))
+    b.claim("2048 rows, row m + 1024 = -(row m) for m < 1024", mirrored, ">=", 1, "?")
+    return b
+
+
+TIERS = [fast_tier, lean_tier, lean_table_turn, accurate_tier]
 
 
 def main():
