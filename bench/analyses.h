@@ -71,7 +71,7 @@ inline std::vector<Analysis> analyses() {
     all.push_back({"analysis", (*row)->name, (*row)->analyse, true});
   all.push_back({"analysis", "fourier", run_fourier, true});
 #if defined(FOURIER_BENCH_WHATIF)
-  for (const whatif::Table& table : {whatif::sse2(), whatif::avx2()})
+  for (const whatif::Table& table : {whatif::sse2(), whatif::avx2(), whatif::avx512()})
     if (cpu_runs(table.needs))
       for (const whatif::Experiment& e : table) all.push_back({"whatif", e.name, e.run, true});
 #endif
