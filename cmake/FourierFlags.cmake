@@ -9,6 +9,7 @@
 #   that sqrt is the correctly rounded instruction.
 # FOURIER_FREESTANDING_FLAGS: nothing that needs a C++ runtime.
 # FOURIER_AVX2_FLAGS: for the AVX2 variant only.
+# FOURIER_AVX512: whether x86 builds have the AVX-512 variant (an option).
 # FOURIER_AVX512_FLAGS: for the AVX-512 variant only (F: no instruction of
 #   DQ, VL or BW, so the row's CPU check asks for F alone).
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86|x86)$")
@@ -23,6 +24,7 @@ if(FOURIER_X86 AND CMAKE_SIZEOF_VOID_P EQUAL 4)
 endif()
 set(FOURIER_FREESTANDING_FLAGS -fno-exceptions -fno-rtti -fno-threadsafe-statics)
 set(FOURIER_AVX2_FLAGS -mavx2 -mfma)
+option(FOURIER_AVX512 "x86: build the AVX-512 variant and dispatch to it" ON)
 set(FOURIER_AVX512_FLAGS -mavx512f -mavx2 -mfma)
 # 64-bit Windows aligns the stack to 16 bytes and GCC cannot realign it there
 # for 32- or 64-byte values (GCC bug 54412): an aligned AVX move to a spilled

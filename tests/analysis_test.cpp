@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -488,8 +489,12 @@ TEST(Dispatch, ChoiceFollowsTheCpuAndTheStateTheSystemSaves) {
        "sse2"},
       {"nothing beyond SSE2", {0, 0, 0}, "sse2"},
   };
-  for (const Case& c : cases)
-    EXPECT_STREQ(fourier_analysis::best_row_on(c.cpu)->name, c.chosen) << c.what;
+  // A build without the AVX-512 variant (FOURIER_AVX512 off) runs AVX2 there.
+  const bool avx512_built = fourier_analysis::find_variant("avx512") != nullptr;
+  for (const Case& c : cases) {
+    const char* chosen = std::strcmp(c.chosen, "avx512") == 0 && !avx512_built ? "avx2" : c.chosen;
+    EXPECT_STREQ(fourier_analysis::best_row_on(c.cpu)->name, chosen) << c.what;
+  }
   // This CPU's facts give the row every other dispatch test expects.
   EXPECT_EQ(fourier_analysis::best_row_on(fourier_analysis::read_cpu_features())->analyse,
             fourier_analysis::best_variant());

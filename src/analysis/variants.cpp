@@ -9,7 +9,10 @@
 namespace fourier_analysis {
 
 #if defined(FOURIER_X86)
-extern const VariantRow kAvx512Variant, kAvx2Variant, kSse2Variant;
+extern const VariantRow kAvx2Variant, kSse2Variant;
+#endif
+#if defined(FOURIER_AVX512)
+extern const VariantRow kAvx512Variant;
 #endif
 extern const VariantRow kScalarVariant;
 
@@ -18,8 +21,10 @@ namespace {
 // Best first. Only addresses: the table is constant data, complete before
 // any code of the library runs.
 const VariantRow* const kRows[] = {
-#if defined(FOURIER_X86)
+#if defined(FOURIER_AVX512)
     &kAvx512Variant,
+#endif
+#if defined(FOURIER_X86)
     &kAvx2Variant,
     &kSse2Variant,
 #endif
