@@ -31,8 +31,8 @@ struct Analysis {
 };
 
 // fourier() for the whole range, fourier_range() for the rest.
-inline void run_fourier(const double* samples, std::int32_t n, std::int32_t first,
-                        std::int32_t limit, double* s, double* c, double* a) {
+inline void run_fourier(const double* samples, double* s, double* c, double* a, std::int32_t n,
+                        std::int32_t first, std::int32_t limit) {
   if (first == 1)
     fourier(samples, s, c, a, nullptr, n, limit);
   else

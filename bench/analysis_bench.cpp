@@ -55,9 +55,9 @@ const Outputs& exact_outputs(const Shape& shape, const std::vector<double>& samp
   auto it = cache.find(key);
   if (it == cache.end()) {
     Outputs out(shape.limit);
-    fourier_analysis::find_variant("scalar")->analyse(samples.data(), shape.n, 1, shape.limit,
-                                                      out.sines.data(), out.cosines.data(),
-                                                      out.amplitudes.data());
+    fourier_analysis::find_variant("scalar")->analyse(samples.data(), out.sines.data(),
+                                                      out.cosines.data(), out.amplitudes.data(),
+                                                      shape.n, 1, shape.limit);
     it = cache.emplace(key, std::move(out)).first;
   }
   return it->second;
@@ -80,16 +80,16 @@ void run_analysis(benchmark::State& state, const Analysis& impl, Shape shape) {
   const std::vector<double> samples = make_samples(shape.n);
   Outputs out(shape.limit);
   // One call before timing: checks the bits and warms caches and predictors.
-  impl.run(samples.data(), shape.n, 1, shape.limit, out.sines.data(), out.cosines.data(),
-           out.amplitudes.data());
+  impl.run(samples.data(), out.sines.data(), out.cosines.data(), out.amplitudes.data(), shape.n, 1,
+           shape.limit);
   const double differ = differing_share(out, exact_outputs(shape, samples), shape.limit);
   if (impl.exact && differ != 0.0) {
     state.SkipWithError("outputs differ from the scalar variant's");
     return;
   }
   for (auto _ : state) {
-    impl.run(samples.data(), shape.n, 1, shape.limit, out.sines.data(), out.cosines.data(),
-             out.amplitudes.data());
+    impl.run(samples.data(), out.sines.data(), out.cosines.data(), out.amplitudes.data(), shape.n,
+             1, shape.limit);
     benchmark::DoNotOptimize(out.sines.data());
     benchmark::ClobberMemory();
   }
@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
     }
   }
   for (const fourier_analysis::VariantRow* row : fourier_analysis::variant_table())
-    if (row->runs_on)
+    if (row->cpu_runs_it != fourier_analysis::kEveryCpuRunsIt)
       benchmark::RegisterBenchmark((std::string("dispatch/cpu_check/") + row->name).c_str(),
                                    run_cpu_check, row);
   benchmark::Initialize(&argc, argv);

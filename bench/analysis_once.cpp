@@ -4,9 +4,9 @@
 // VARIANT is any analysis of analyses.h that this CPU runs: a variant of the
 // library (scalar, sse2, avx2), fourier, a yardstick (plain_glibc) or an
 // experiment of whatif.h (sse2_x2, avx2_sched). Also prints how many
-// terms the plain fast path leaves to the accurate path (the scalar and SSE2
+// terms the plain tier 2 leaves to tier 3 (the scalar and SSE2
 // variants fail the same lanes; the fused AVX2 arithmetic about as many),
-// counted with the scalar fast path outside the profiled calls.
+// counted with the scalar tier 2 outside the profiled calls.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,12 +17,12 @@
 #include "analyses.h"
 #include "analysis/variants.h"
 #include "math/simd_scalar.h"
-#include "math/sincos_fast.h"
+#include "math/sincos_tier2.h"
 
 namespace {
 
-// Terms of the shape whose angle the fast path does not settle.
-std::int64_t accurate_terms(std::int32_t n, std::int32_t limit) {
+// Terms of the shape whose angle tier 2 does not settle.
+std::int64_t tier3_terms(std::int32_t n, std::int32_t limit) {
   std::int64_t open = 0;
   const double nd = static_cast<double>(n);
   for (std::int32_t i = 1; i < limit; ++i) {
@@ -30,7 +30,7 @@ std::int64_t accurate_terms(std::int32_t n, std::int32_t limit) {
     for (std::int32_t j = 0; j < n; ++j) {
       double s, c;
       const double x = (static_cast<double>(j) * w) / nd;
-      if (!fourier_math::sincos_fast<fourier_math::ScalarOps>(x, &s, &c)) ++open;
+      if (!fourier_math::sincos_tier2<fourier_math::ScalarOps>(x, &s, &c)) ++open;
     }
   }
   return open;
@@ -61,11 +61,11 @@ int main(int argc, char** argv) {
   std::vector<double> samples(static_cast<std::size_t>(n));
   for (double& v : samples) v = dist(rng);
   std::vector<double> s(static_cast<std::size_t>(limit)), c(s.size()), a(s.size());
-  for (int k = 0; k < calls; ++k) run(samples.data(), n, 1, limit, s.data(), c.data(), a.data());
+  for (int k = 0; k < calls; ++k) run(samples.data(), s.data(), c.data(), a.data(), n, 1, limit);
 
   const std::int64_t terms = std::int64_t{n} * (limit - 1);
-  const std::int64_t open = accurate_terms(n, limit);
-  std::printf("terms %lld accurate %lld share %.3g checksum %a\n", static_cast<long long>(terms),
+  const std::int64_t open = tier3_terms(n, limit);
+  std::printf("terms %lld tier3 %lld share %.3g checksum %a\n", static_cast<long long>(terms),
               static_cast<long long>(open), static_cast<double>(open) / static_cast<double>(terms),
               a[1] + s[limit - 1]);
   return 0;

@@ -10,10 +10,10 @@ using Avx2x2 = fourier_math::WideOps<fourier_math::Avx2Ops, 2>;
 using Avx2x4 = fourier_math::WideOps<fourier_math::Avx2Ops, 4>;
 }  // namespace
 
-void avx2_kernel_throughput(const double* x, std::size_t n, double* s, double* c) {
+void avx2_tier2_kernel_throughput(const double* x, std::size_t n, double* s, double* c) {
   kernel_loops::vector_throughput<fourier_math::Avx2Ops>(x, n, s, c);
 }
-double avx2_kernel_latency(const double* x, std::size_t n) {
+double avx2_tier2_kernel_latency(const double* x, std::size_t n) {
   return kernel_loops::vector_latency<fourier_math::Avx2Ops>(x, n);
 }
 
@@ -31,11 +31,11 @@ double avx2x4_kernel_latency(const double* x, std::size_t n) {
   return kernel_loops::vector_latency<Avx2x4>(x, n);
 }
 
-void avx2_lean_kernel_throughput(const double* x, std::size_t n, double* s, double* c) {
+void avx2_tier1_kernel_throughput(const double* x, std::size_t n, double* s, double* c) {
   using Ops = fourier_math::Avx2Ops;
-  kernel_loops::vector_throughput<Ops, kernel_loops::vector_sincos_lean<Ops>>(x, n, s, c);
+  kernel_loops::vector_throughput<Ops, kernel_loops::vector_sincos_tier1<Ops>>(x, n, s, c);
 }
-double avx2_lean_kernel_latency(const double* x, std::size_t n) {
+double avx2_tier1_kernel_latency(const double* x, std::size_t n) {
   using Ops = fourier_math::Avx2Ops;
-  return kernel_loops::vector_latency<Ops, kernel_loops::vector_sincos_lean<Ops>>(x, n);
+  return kernel_loops::vector_latency<Ops, kernel_loops::vector_sincos_tier1<Ops>>(x, n);
 }

@@ -2,14 +2,15 @@
 //
 // Kernels: fourier_math::sincos (scalar, correctly rounded); glibc's sin and
 // cos called side by side (GCC merges the two calls into one sincos call);
-// the SSE2 and AVX2 fast paths with the accurate path per failing lane, as
+// the SSE2 and AVX2 tier 2 with tier 3 per failing lane (sse2_tier2,
+// avx2_tier2), as
 // the analysis runs them for harmonics of 2^15 and more (told that the
-// angles lie in [0, 2^15)); the first tier with both as its fall-backs
-// (sse2_lean, avx2_lean), as the analysis runs it below 2^15; the AVX2
-// what-ifs of src/math/simd_wide.h; the accurate path alone; and, for
-// reference, the inexact vector functions of libmvec and SLEEF (u10) on 4
-// and 8 lanes (vector_libm.h), with the share of their values that are not
-// correctly rounded (misrounded: not the library's kernel's bits).
+// angles lie in [0, 2^15)); tier 1 with both as its fall-backs
+// (sse2_tier1, avx2_tier1), as the analysis runs it below 2^15; the AVX2
+// what-ifs of src/math/simd_wide.h; tier 3 alone; and, for reference, the
+// inexact vector functions of libmvec and SLEEF (u10) on 4 and 8 lanes
+// (vector_libm.h), with the share of their values that are not correctly
+// rounded (misrounded: not the bits of the library's kernel).
 // Angles: "analysis" is x = (j w) / N for j = 0 ... N - 1 with N = 4096 and
 // w = 512 * 6.28, the slowly increasing sequence of one harmonic of the
 // (4096, 1025) shape; "random" is uniform on [0, 6500] in random order.
@@ -20,6 +21,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -92,36 +95,36 @@ double scalar_latency(const double* x, std::size_t n) {
   return carry;
 }
 
-void sse2_throughput(const double* x, std::size_t n, double* s, double* c) {
+void sse2_tier2_throughput(const double* x, std::size_t n, double* s, double* c) {
   kernel_loops::vector_throughput<fourier_math::Sse2Ops>(x, n, s, c);
 }
-double sse2_latency(const double* x, std::size_t n) {
+double sse2_tier2_latency(const double* x, std::size_t n) {
   return kernel_loops::vector_latency<fourier_math::Sse2Ops>(x, n);
 }
-void sse2_lean_throughput(const double* x, std::size_t n, double* s, double* c) {
+void sse2_tier1_throughput(const double* x, std::size_t n, double* s, double* c) {
   using Ops = fourier_math::Sse2Ops;
-  kernel_loops::vector_throughput<Ops, kernel_loops::vector_sincos_lean<Ops>>(x, n, s, c);
+  kernel_loops::vector_throughput<Ops, kernel_loops::vector_sincos_tier1<Ops>>(x, n, s, c);
 }
-double sse2_lean_latency(const double* x, std::size_t n) {
+double sse2_tier1_latency(const double* x, std::size_t n) {
   using Ops = fourier_math::Sse2Ops;
-  return kernel_loops::vector_latency<Ops, kernel_loops::vector_sincos_lean<Ops>>(x, n);
+  return kernel_loops::vector_latency<Ops, kernel_loops::vector_sincos_tier1<Ops>>(x, n);
 }
 
-void accurate_throughput(const double* x, std::size_t n, double* s, double* c) {
+void tier3_throughput(const double* x, std::size_t n, double* s, double* c) {
   for (std::size_t k = 0; k < n; ++k) {
     fourier_math::SinCos r;
-    fourier_math::sincos_accurate(x[k], &r);
+    fourier_math::sincos_tier3(x[k], &r);
     s[k] = r.sin;
     c[k] = r.cos;
   }
 }
 
-// Share of the angles that the fast path leaves to the accurate path.
-double accurate_share(const std::vector<double>& x) {
+// Share of the angles that tier 2 leaves to tier 3.
+double tier3_share(const std::vector<double>& x) {
   std::size_t open = 0;
   for (const double v : x) {
     double s, c;
-    if (!fourier_math::sincos_fast<fourier_math::ScalarOps>(v, &s, &c)) ++open;
+    if (!fourier_math::sincos_tier2<fourier_math::ScalarOps>(v, &s, &c)) ++open;
   }
   return static_cast<double>(open) / static_cast<double>(x.size());
 }
@@ -148,7 +151,7 @@ void set_counters(benchmark::State& state, int order, bool ours, Throughput f) {
   // Seconds per (sin, cos) pair; the JSON and the table show nanoseconds.
   state.counters["ns_per_pair"] = benchmark::Counter(
       n * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  if (ours) state.counters["accurate_share"] = accurate_share(angles(order));
+  if (ours) state.counters["tier3_share"] = tier3_share(angles(order));
   if (!ours && f) state.counters["misrounded_share"] = misrounded_share(f, angles(order));
 }
 
@@ -176,10 +179,37 @@ void run_latency(benchmark::State& state, Latency f, int order, bool ours) {
 struct Kernel {
   const char* name;
   Throughput throughput;
-  Latency latency;    // null: not timed for latency
-  const char* needs;  // the library's variant whose instructions it needs, or null
-  bool ours;          // one of this library's kernels
+  Latency latency;      // null: not timed for latency
+  const char* variant;  // the variant row whose CPU check it needs; null: none
+  bool ours;            // one of this library's kernels
 };
+
+// The kernels, in the order of the tables; bench/run_table.py takes their
+// names from --list-kernels.
+const Kernel kKernels[] = {
+    {"glibc", scalar_throughput<glibc_pair>, scalar_latency<glibc_pair>, nullptr, false},
+    {"scalar", scalar_throughput<fourier_pair>, scalar_latency<fourier_pair>, nullptr, true},
+    {"sse2_tier2", sse2_tier2_throughput, sse2_tier2_latency, "sse2", true},
+    {"sse2_tier1", sse2_tier1_throughput, sse2_tier1_latency, "sse2", true},
+    {"avx2_tier2", avx2_tier2_kernel_throughput, avx2_tier2_kernel_latency, "avx2", true},
+    {"avx2_tier1", avx2_tier1_kernel_throughput, avx2_tier1_kernel_latency, "avx2", true},
+    {"whatif_avx2_x2", avx2x2_kernel_throughput, avx2x2_kernel_latency, "avx2", true},
+    {"whatif_avx2_x4", avx2x4_kernel_throughput, avx2x4_kernel_latency, "avx2", true},
+    {"tier3_only", tier3_throughput, nullptr, nullptr, true},
+#if defined(FOURIER_BENCH_VECTOR_LIBM)
+    {"libmvec4", libmvec_kernel_4, nullptr, "avx2", false},
+    {"libmvec8", libmvec_kernel_8, nullptr, "avx512", false},
+    {"sleef4", sleef_kernel_4, nullptr, "avx2", false},
+    {"sleef8", sleef_kernel_8, nullptr, "avx512", false},
+#endif
+};
+
+// Whether this CPU runs the kernel, by its variant row's own check.
+bool runs_here(const Kernel& k) {
+  if (!k.variant) return true;
+  const fourier_analysis::VariantRow* row = fourier_analysis::find_variant(k.variant);
+  return row && fourier_analysis::runs_here(*row);
+}
 
 // The length of a clock cycle: a chain of dependent integer additions, one
 // cycle each on every x86 core of the last twenty years. The frequency that
@@ -199,34 +229,17 @@ void run_cycle(benchmark::State& state) {
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// The library's own check, from its variant table.
-bool cpu_runs(const char* variant) {
-  const fourier_analysis::VariantRow* row = fourier_analysis::find_variant(variant);
-  return row && fourier_analysis::runs_here(*row);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  const Kernel kernels[] = {
-    {"glibc", scalar_throughput<glibc_pair>, scalar_latency<glibc_pair>, nullptr, false},
-    {"scalar", scalar_throughput<fourier_pair>, scalar_latency<fourier_pair>, nullptr, true},
-    {"sse2", sse2_throughput, sse2_latency, nullptr, true},
-    {"sse2_lean", sse2_lean_throughput, sse2_lean_latency, nullptr, true},
-    {"avx2", avx2_kernel_throughput, avx2_kernel_latency, "avx2", true},
-    {"avx2_lean", avx2_lean_kernel_throughput, avx2_lean_kernel_latency, "avx2", true},
-    {"whatif_avx2_x2", avx2x2_kernel_throughput, avx2x2_kernel_latency, "avx2", true},
-    {"whatif_avx2_x4", avx2x4_kernel_throughput, avx2x4_kernel_latency, "avx2", true},
-    {"accurate_only", accurate_throughput, nullptr, nullptr, true},
-#if defined(FOURIER_BENCH_VECTOR_LIBM)
-    {"libmvec4", libmvec_kernel_4, nullptr, "avx2", false},
-    {"libmvec8", libmvec_kernel_8, nullptr, "avx512", false},
-    {"sleef4", sleef_kernel_4, nullptr, "avx2", false},
-    {"sleef8", sleef_kernel_8, nullptr, "avx512", false},
-#endif
-  };
-  for (const Kernel& k : kernels) {
-    if (k.needs && !cpu_runs(k.needs)) continue;
+  for (int k = 1; k < argc; ++k) {
+    if (std::strcmp(argv[k], "--list-kernels") != 0) continue;
+    for (const Kernel& kernel : kKernels)
+      if (runs_here(kernel)) std::printf("%s\n", kernel.name);
+    return 0;
+  }
+  for (const Kernel& k : kKernels) {
+    if (!runs_here(k)) continue;
     for (int order = 0; order < 2; ++order) {
       const std::string suffix = std::string(k.name) + "/" + order_name(order);
       benchmark::RegisterBenchmark(("kernel/throughput/" + suffix).c_str(), run_throughput,

@@ -15,14 +15,14 @@
 
 #include "math/compiler.h"
 #include "math/sincos.h"
-#include "math/sincos_lean.h"
+#include "math/sincos_tier1.h"
 
 namespace kernel_loops {
 
 constexpr double kChainScale = 0x1p-80;
 
-// The kernel's sincos over the lanes of x, the fast path and then the
-// accurate path for the lanes it left open, as the analysis runs it. Like the
+// The kernel's sincos over the lanes of x, tier 2 and then the
+// tier 3 for the lanes it left open, as the analysis runs it. Like the
 // analysis for harmonics below 5217, it tells the kernel that the angles lie
 // in [0, 2^15), which every angle of these benchmarks does.
 template <class Ops>
@@ -31,15 +31,15 @@ static FOURIER_INLINE void vector_sincos(typename Ops::V x, typename Ops::V* s,
   fourier_math::sincos_lanes<Ops, fourier_math::Arguments::kShortNonNegative>(x, s, c);
 }
 
-// The first tier, then sincos_fast and the accurate path for the lanes it
+// Tier 1, then sincos_tier2 and tier 3 for the lanes it
 // leaves open: what the analysis does per vector of angles below 2^15 (it
 // computes k and the row offsets a block ahead; here they come just before).
 template <class Ops>
-static FOURIER_INLINE void vector_sincos_lean(typename Ops::V x, typename Ops::V* s,
-                                              typename Ops::V* c) {
+static FOURIER_INLINE void vector_sincos_tier1(typename Ops::V x, typename Ops::V* s,
+                                               typename Ops::V* c) {
   constexpr int kAll = (1 << Ops::kLanes) - 1;
-  const int done = fourier_math::sincos_lean<Ops>(x, s, c);
-  if (__builtin_expect(done != kAll, 0)) fourier_math::finish_first_tier<Ops>(x, done, s, c);
+  const int done = fourier_math::sincos_tier1<Ops>(x, s, c);
+  if (__builtin_expect(done != kAll, 0)) fourier_math::finish_tier1_lanes<Ops>(x, done, s, c);
 }
 
 // n a multiple of Ops::kLanes.
@@ -76,14 +76,14 @@ static FOURIER_INLINE double vector_latency(const double* x, std::size_t n) {
 
 // The AVX2 instances, compiled in their own file with -mavx2 -mfma; x2 and
 // x4 are the what-ifs of src/math/simd_wide.h (n a multiple of 8 or 16).
-void avx2_kernel_throughput(const double* x, std::size_t n, double* s, double* c);
-double avx2_kernel_latency(const double* x, std::size_t n);
+void avx2_tier2_kernel_throughput(const double* x, std::size_t n, double* s, double* c);
+double avx2_tier2_kernel_latency(const double* x, std::size_t n);
 void avx2x2_kernel_throughput(const double* x, std::size_t n, double* s, double* c);
 double avx2x2_kernel_latency(const double* x, std::size_t n);
 void avx2x4_kernel_throughput(const double* x, std::size_t n, double* s, double* c);
 double avx2x4_kernel_latency(const double* x, std::size_t n);
-// The first tier with its fall-backs on four AVX2 lanes.
-void avx2_lean_kernel_throughput(const double* x, std::size_t n, double* s, double* c);
-double avx2_lean_kernel_latency(const double* x, std::size_t n);
+// Tier 1 with its fall-backs on four AVX2 lanes.
+void avx2_tier1_kernel_throughput(const double* x, std::size_t n, double* s, double* c);
+double avx2_tier1_kernel_latency(const double* x, std::size_t n);
 
 #endif  // FOURIER_BENCH_KERNEL_LOOPS_H

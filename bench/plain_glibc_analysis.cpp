@@ -26,9 +26,9 @@
 #define FOURIER_BENCH_PLAIN_NAME plain_glibc_analysis
 #endif
 
-void FOURIER_BENCH_PLAIN_NAME(const double* samples, std::int32_t sample_count,
-                              std::int32_t first_harmonic, std::int32_t harmonic_limit,
-                              double* sines, double* cosines, double* amplitudes) {
+void FOURIER_BENCH_PLAIN_NAME(const double* samples, double* sines, double* cosines,
+                              double* amplitudes, std::int32_t sample_count,
+                              std::int32_t first_harmonic, std::int32_t harmonic_limit) {
   const double n = sample_count;
   for (std::int32_t i = first_harmonic; i < harmonic_limit; ++i) {
     const double w = i * 6.28;

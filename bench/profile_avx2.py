@@ -7,13 +7,13 @@ Runs build/bench/bench/analysis_once (build it first: bench/run_table.py, or
 the `bench` preset) under `valgrind --tool=callgrind --dump-instr=yes` and
 prints, per term of the shape:
   - the instructions of the variant in all (inclusive),
-  - how they split between the fast path with the loop around it (the
-    variant's own code) and the fall-backs (finish_first_tier and
-    finish_lanes, and what they call), and how many terms took the accurate path,
-  - the mix of the fast path's executed instructions by mnemonic, grouped
+  - how they split between tier 2 with the loop around it (the
+    variant's own code) and the fall-backs (finish_tier1_lanes and
+    finish_tier2_lanes, and what they call), and how many terms took tier 3,
+  - the mix of tier 2's executed instructions by mnemonic, grouped
     into the kinds of execution unit they need.
 Instruction counts are exact; time shares need the benchmark figures (the
-accurate path's ns per call is kernel/throughput/accurate_only in
+tier 3's ns per call is kernel/throughput/tier3_only in
 kernel_bench). Perf counters are not needed.
 """
 import argparse
@@ -55,7 +55,7 @@ def run_callgrind(variant, n, limit, out):
     if res.returncode != 0:
         sys.exit("profile_avx2.py: valgrind exited with status %d (its error is above)"
                  % res.returncode)
-    m = re.search(r"terms (\d+) accurate (\d+)", res.stdout)
+    m = re.search(r"terms (\d+) tier3 (\d+)", res.stdout)
     return int(m.group(1)), int(m.group(2))
 
 
@@ -122,7 +122,7 @@ def main():
 
     with tempfile.TemporaryDirectory() as tmp:
         out = Path(tmp) / "callgrind.out"
-        terms, accurate = run_callgrind(args.variant, args.n, args.limit, out)
+        terms, tier3 = run_callgrind(args.variant, args.n, args.limit, out)
         self_cost, calls_from, call_counts = parse(out)
 
     def find(pattern):
@@ -133,22 +133,22 @@ def main():
     if args.variant == "fourier":
         variant_fn = find(r"^fourier$|analyse_avx2\(")
     finish_fn = [f for f in calls_from.get(variant_fn, {})
-                 if "finish_lanes" in f or "finish_first_tier" in f]
+                 if "finish_tier2_lanes" in f or "finish_tier1_lanes" in f]
     own = sum(self_cost[variant_fn].values())
     finish = sum(calls_from[variant_fn][f] for f in finish_fn)
     others = sum(calls_from[variant_fn].values()) - finish
     total = own + finish + others
-    accurate_calls = sum(v for f, v in call_counts.items() if "sincos_accurate" in f)
+    tier3_calls = sum(v for f, v in call_counts.items() if "sincos_tier3" in f)
 
-    print("Shape (%d, %d), %s variant: %d terms, %d of them (%.3g) on the accurate path" % (
-        args.n, args.limit, args.variant, terms, accurate, accurate / terms))
+    print("Shape (%d, %d), %s variant: %d terms, %d of them (%.3g) on tier 3" % (
+        args.n, args.limit, args.variant, terms, tier3, tier3 / terms))
     print("instructions per term: %.2f in all" % (total / terms))
-    print("  fast path and loop (%s): %.2f (%.1f %%)" % (
+    print("  tier 2 and loop (%s): %.2f (%.1f %%)" % (
         variant_fn.split("(")[0], own / terms, 100.0 * own / total))
-    print("  fall-backs (finish_first_tier, finish_lanes): %.2f (%.1f %%); %d calls of "
-          "sincos_accurate, %.0f instructions each" % (
-              finish / terms, 100.0 * finish / total, accurate_calls,
-              finish / max(accurate_calls, 1)))
+    print("  fall-backs (finish_tier1_lanes, finish_tier2_lanes): %.2f (%.1f %%); %d calls of "
+          "sincos_tier3, %.0f instructions each" % (
+              finish / terms, 100.0 * finish / total, tier3_calls,
+              finish / max(tier3_calls, 1)))
     if others:
         print("  other calls: %.2f" % (others / terms))
 
@@ -165,7 +165,7 @@ def main():
         else:
             grouped["scalar integer/branch/other"] += c
     lanes = {"avx2": 4, "sse2": 2, "scalar": 1}.get(args.variant.split("_")[0], 1)
-    print("fast path mix, executed instructions per term (x %d = per vector of %d lanes):" % (
+    print("tier 2 mix, executed instructions per term (x %d = per vector of %d lanes):" % (
         lanes, lanes))
     for name, c in grouped.most_common():
         print("  %-28s %6.2f  (%6.1f per vector)" % (name, c / terms, c * lanes / terms))

@@ -48,8 +48,6 @@ YARDSTICK_TITLES = {"plain_glibc": "plain glibc loop", "libmvec": "libmvec AVX2 
                     "sleef8": "SLEEF u10 8 lanes (inexact)", "numpy": "numpy"}
 # The inexact vector kernels of other libraries, with their misrounded shares.
 REFERENCE_KERNELS = ["libmvec4", "libmvec8", "sleef4", "sleef8"]
-KERNELS = ["glibc", "scalar", "sse2", "sse2_lean", "avx2", "avx2_lean", "whatif_avx2_x2",
-           "whatif_avx2_x4", "accurate_only"] + REFERENCE_KERNELS
 
 WIN32_BUILD = ROOT / "build" / "bench-win32"
 
@@ -126,7 +124,7 @@ def run_benchmark(program, min_time, repetitions):
         stdout=subprocess.DEVNULL)
     data = json.loads(out.read_text())
     best = {}   # name -> best ns per pair or per term
-    extra = {}  # name -> {"label": ..., "accurate_share": ...}
+    extra = {}  # name -> {"label": ..., "tier3_share": ...}
     for b in data["benchmarks"]:
         if b.get("run_type") != "iteration":
             continue
@@ -136,9 +134,16 @@ def run_benchmark(program, min_time, repetitions):
         value = next(b[k] for k in ("ns_per_pair", "ns_per_term", "ns_per_call",
                                     "ns_per_cycle") if k in b)
         best[name] = min(best.get(name, float("inf")), value)
-        extra[name] = {k: b[k] for k in ("label", "accurate_share", "misrounded_share")
-                       if k in b}
+        extra[name] = {k: b[k] for k in ("label", "tier3_share", "misrounded_share") if k in b}
     return best, extra, data["context"]
+
+
+def kernels_here():
+    """The kernels kernel_bench times on this CPU, in its order (its list is
+    the one source of their names)."""
+    out = subprocess.run([BUILD / "bench" / "kernel_bench", "--list-kernels"], check=True,
+                         capture_output=True, text=True).stdout
+    return out.split()
 
 
 def variants_here():
@@ -222,14 +227,14 @@ def ratio(a, b):
     return a / b if a is not None and b else None
 
 
-def kernel_table(best, extra):
+def kernel_table(best, extra, kernels):
     cycle = best.get("calibration/cycle")
     lines = ["Kernel: ns per (sin, cos) pair (best of the repetitions); "
              "ratio = glibc's time / this kernel's; cyc = clock cycles per pair",
              "%-15s %-10s %10s %10s %6s %10s %10s %6s" % ("kernel", "mode", "analysis", "ratio",
                                                          "cyc", "random", "ratio", "cyc")]
     for mode in ("throughput", "latency"):
-        for k in KERNELS:
+        for k in kernels:
             row = []
             for order in ("analysis", "random"):
                 v = best.get("kernel/%s/%s/%s" % (mode, k, order))
@@ -244,9 +249,9 @@ def kernel_table(best, extra):
         lines.append("clock: %.3f ns per cycle (%.2f GHz), from a chain of dependent integer "
                      "adds" % (cycle, 1.0 / cycle))
     for order in ("analysis", "random"):
-        share = extra.get("kernel/throughput/scalar/%s" % order, {}).get("accurate_share")
+        share = extra.get("kernel/throughput/scalar/%s" % order, {}).get("tier3_share")
         if share is not None:
-            lines.append("accurate-path share of the 4096 %s angles: %.3g" % (order, share))
+            lines.append("tier-3 share of the 4096 %s angles: %.3g" % (order, share))
     for k in ["glibc"] + REFERENCE_KERNELS:
         shares = [extra.get("kernel/throughput/%s/%s" % (k, order), {}).get("misrounded_share")
                   for order in ("analysis", "random")]
@@ -335,7 +340,7 @@ def whatif_table(best, variants):
             v = best.get(name)
             cells.append(("%.2f (x%.2f)" % (v, plain / v)) if v and plain else "-")
         lines.append("%-12s" % ("(%d,%d)" % (n, limit)) + "".join("%19s" % c for c in cells))
-    lines.append("_before: the variant as it was before the first tier (sincos_fast on every "
+    lines.append("_before: the variant as it was before tier 1 (sincos_tier2 on every "
                  "angle, 4 SSE2 or 3 AVX2 vectors in lockstep); _xW: W vectors in lockstep "
                  "(WideOps); avx2_sched: the AVX2 variant's blocking scheduled by GCC before "
                  "register allocation (-fschedule-insns -fsched-pressure). All are checked bit "
@@ -343,7 +348,19 @@ def whatif_table(best, variants):
     return "\n".join(lines)
 
 
-def markdown_tables(kbest, kextra, abest, numpy_ns, wine, variants):
+def kernel_title(kernel):
+    """The README's column title of a kernel_bench kernel."""
+    if kernel == "glibc":
+        return "glibc sin + cos"
+    if kernel == "tier3_only":
+        return "tier 3"
+    isa, _, tier = kernel.partition("_tier")
+    if not tier:
+        return kernel
+    return "%s tier %s%s" % (isa.upper(), tier, " (per lane)" if tier == "2" else "")
+
+
+def markdown_tables(kbest, kextra, abest, numpy_ns, wine, variants, kernels):
     """The README's tables, from this run."""
     def ns(v):
         return "%.1f" % v if v is not None else "-"
@@ -381,15 +398,16 @@ def markdown_tables(kbest, kextra, abest, numpy_ns, wine, variants):
             now = abest.get("analysis/%s/%d/%d" % (k, n, limit))
             cells += [ns(before), ns(now), times(before, now)]
         lines.append("| (%d, %d) | %s |" % (n, limit, " | ".join(cells)))
-    lines += ["", "| | glibc sin + cos | scalar | SSE2 (per lane) | SSE2 first tier "
-              "| AVX2 (per lane) | AVX2 first tier | accurate path |", "|" + "---|" * 8]
+    shown = [k for k in kernels if not k.startswith("whatif_") and k not in REFERENCE_KERNELS]
+    lines += ["", "| | " + " | ".join(kernel_title(k) for k in shown) + " |",
+              "|" + "---|" * (len(shown) + 1)]
     for order, title in (("analysis", "arguments in analysis order"),
                          ("random", "random arguments in [0, 6500]")):
-        v = [kbest.get("kernel/throughput/%s/%s" % (k, order))
-             for k in ("glibc", "scalar", "sse2", "sse2_lean", "avx2", "avx2_lean",
-                       "accurate_only")]
-        accurate = "{:,.0f}".format(v[6]) if v[6] is not None else "-"
-        lines.append("| %s | %s | %s |" % (title, " | ".join(ns(x) for x in v[:6]), accurate))
+        cells = []
+        for k in shown:
+            v = kbest.get("kernel/throughput/%s/%s" % (k, order))
+            cells.append("{:,.0f}".format(v) if k == "tier3_only" and v is not None else ns(v))
+        lines.append("| %s | %s |" % (title, " | ".join(cells)))
     if "avx512" in variants:
         lines += ["", "| (N, L) | AVX-512 | AVX2 | AVX-512 vs AVX2 | libmvec AVX-512 loop "
                   "| AVX-512 vs libmvec AVX-512 |", "|" + "---|" * 6]
@@ -399,8 +417,7 @@ def markdown_tables(kbest, kextra, abest, numpy_ns, wine, variants):
             lines.append("| (%d, %d) | %s | %s | %s | %s | %s |" % (
                 n, limit, ns(v["avx512"]), ns(v["avx2"]), times(v["avx2"], v["avx512"]),
                 ns(v["libmvec_avx512"]), times(v["libmvec_avx512"], v["avx512"])))
-    reference = [k for k in REFERENCE_KERNELS
-                 if kbest.get("kernel/throughput/%s/analysis" % k) is not None]
+    reference = [k for k in REFERENCE_KERNELS if k in kernels]
     if reference:
         lines += ["", "| inexact kernel | ns per pair, analysis order | misrounded, analysis "
                   "order | ns per pair, random | misrounded, random |", "|" + "---|" * 5]
@@ -455,7 +472,8 @@ def tables(args):
         " ".join("%.1f" % x for x in context.get("load_avg", [])), numpy_version))
     print("Command: bench/run_table.py " + " ".join(sys.argv[1:]))
     print()
-    print(kernel_table(kbest, kextra))
+    kernels = kernels_here()
+    print(kernel_table(kbest, kextra, kernels))
     print()
     variants = variants_here()
     print(analysis_table(abest, aextra, numpy_ns, wine, wine_note, variants))
@@ -463,7 +481,7 @@ def tables(args):
     print(whatif_table(abest, variants))
     if args.markdown:
         print()
-        print(markdown_tables(kbest, kextra, abest, numpy_ns, wine, variants))
+        print(markdown_tables(kbest, kextra, abest, numpy_ns, wine, variants, kernels))
 
 
 if __name__ == "__main__":

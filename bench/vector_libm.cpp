@@ -71,9 +71,9 @@ void NAME(sleef_kernel_)(const double* x, std::size_t n, double* s, double* c) {
   }
 }
 
-void NAME(sleef_analysis_)(const double* samples, std::int32_t sample_count,
-                           std::int32_t first_harmonic, std::int32_t harmonic_limit, double* sines,
-                           double* cosines, double* amplitudes) {
+void NAME(sleef_analysis_)(const double* samples, double* sines, double* cosines,
+                           double* amplitudes, std::int32_t sample_count,
+                           std::int32_t first_harmonic, std::int32_t harmonic_limit) {
   const double n = sample_count;
   for (std::int32_t i = first_harmonic; i < harmonic_limit; ++i) {
     const double w = i * 6.28;

@@ -13,11 +13,11 @@ void libmvec_kernel_8(const double* x, std::size_t n, double* s, double* c);
 void sleef_kernel_4(const double* x, std::size_t n, double* s, double* c);
 void sleef_kernel_8(const double* x, std::size_t n, double* s, double* c);
 
-void sleef_analysis_4(const double* samples, std::int32_t sample_count, std::int32_t first_harmonic,
-                      std::int32_t harmonic_limit, double* sines, double* cosines,
-                      double* amplitudes);
-void sleef_analysis_8(const double* samples, std::int32_t sample_count, std::int32_t first_harmonic,
-                      std::int32_t harmonic_limit, double* sines, double* cosines,
-                      double* amplitudes);
+void sleef_analysis_4(const double* samples, double* sines, double* cosines, double* amplitudes,
+                      std::int32_t sample_count, std::int32_t first_harmonic,
+                      std::int32_t harmonic_limit);
+void sleef_analysis_8(const double* samples, double* sines, double* cosines, double* amplitudes,
+                      std::int32_t sample_count, std::int32_t first_harmonic,
+                      std::int32_t harmonic_limit);
 
 #endif  // FOURIER_BENCH_VECTOR_LIBM_H

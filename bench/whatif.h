@@ -5,8 +5,8 @@
 // one table under the variants' signature. Each is checked bit for bit
 // against the scalar variant before it is timed (analysis_bench.cpp).
 //
-// Each variant as it was before the first tier (<isa>_before) is kept, to
-// time the first tier's gain in the same run.
+// Each variant as it was before tier 1 (<isa>_before) is kept, to
+// time tier 1's gain in the same run.
 #ifndef FOURIER_BENCH_WHATIF_H
 #define FOURIER_BENCH_WHATIF_H
 

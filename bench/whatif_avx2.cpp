@@ -9,14 +9,14 @@ namespace {
 using fourier_math::Avx2Ops;
 
 // W vectors in lockstep (the library: two on x86-64, one on 32-bit x86); or
-// (kFirstTier false) the loop as it was before the first tier, sincos_fast
+// (kTier1 false) the loop as it was before tier 1, sincos_tier2
 // on every angle, three vectors and four samples at a time.
-template <int W, bool kFirstTier = true>
-void blocked(const double* samples, std::int32_t sample_count, std::int32_t first_harmonic,
-             std::int32_t harmonic_limit, double* sines, double* cosines, double* amplitudes) {
+template <int W, bool kTier1 = true>
+void blocked(const double* samples, double* sines, double* cosines, double* amplitudes,
+             std::int32_t sample_count, std::int32_t first_harmonic, std::int32_t harmonic_limit) {
   fourier_analysis::analyse_range<fourier_math::WideOps<Avx2Ops, W>, Avx2Ops,
-                                  fourier_analysis::kDefaultChains, kFirstTier>(
-      samples, sample_count, first_harmonic, harmonic_limit, sines, cosines, amplitudes);
+                                  fourier_analysis::kDefaultChains, kTier1>(
+      samples, sines, cosines, amplitudes, sample_count, first_harmonic, harmonic_limit);
 }
 
 // The library's blocking on x86-64 with GCC's scheduler before register
@@ -24,10 +24,10 @@ void blocked(const double* samples, std::int32_t sample_count, std::int32_t firs
 // place of -fschedule-insns -fsched-pressure for this function, whose whole
 // body (the analysis is always inlined) is scheduled so.
 __attribute__((optimize("schedule-insns", "sched-pressure"))) void whatif_avx2_sched(
-    const double* samples, std::int32_t sample_count, std::int32_t first_harmonic,
-    std::int32_t harmonic_limit, double* sines, double* cosines, double* amplitudes) {
+    const double* samples, double* sines, double* cosines, double* amplitudes,
+    std::int32_t sample_count, std::int32_t first_harmonic, std::int32_t harmonic_limit) {
   fourier_analysis::analyse_range<fourier_math::WideOps<Avx2Ops, 2>, Avx2Ops>(
-      samples, sample_count, first_harmonic, harmonic_limit, sines, cosines, amplitudes);
+      samples, sines, cosines, amplitudes, sample_count, first_harmonic, harmonic_limit);
 }
 
 const whatif::Experiment kExperiments[] = {

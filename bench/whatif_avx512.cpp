@@ -10,10 +10,10 @@ using fourier_math::Avx512Ops;
 
 // W vectors of eight lanes in lockstep (the library: two on x86-64).
 template <int W>
-void blocked(const double* samples, std::int32_t sample_count, std::int32_t first_harmonic,
-             std::int32_t harmonic_limit, double* sines, double* cosines, double* amplitudes) {
+void blocked(const double* samples, double* sines, double* cosines, double* amplitudes,
+             std::int32_t sample_count, std::int32_t first_harmonic, std::int32_t harmonic_limit) {
   fourier_analysis::analyse_range<fourier_math::WideOps<Avx512Ops, W>, Avx512Ops>(
-      samples, sample_count, first_harmonic, harmonic_limit, sines, cosines, amplitudes);
+      samples, sines, cosines, amplitudes, sample_count, first_harmonic, harmonic_limit);
 }
 
 const whatif::Experiment kExperiments[] = {

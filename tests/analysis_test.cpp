@@ -15,8 +15,8 @@
 #include "fixtures.h"
 #include "fourier.h"
 #include "math/simd_scalar.h"
-#include "math/sincos_fast.h"
-#include "math/sincos_lean.h"
+#include "math/sincos_tier2.h"
+#include "math/sincos_tier1.h"
 #include "reference.h"
 #include "variants_under_test.h"
 
@@ -41,7 +41,7 @@ void expect_matches_reference(const std::vector<double>& samples, std::int32_t l
   for (const NamedVariant& v : variants()) {
     Outputs got(static_cast<std::size_t>(limit));
     const std::vector<double> before = samples;
-    v.run(samples.data(), n, limit, got.sines.data(), got.cosines.data(), got.amplitudes.data());
+    v.run(samples.data(), got.sines.data(), got.cosines.data(), got.amplitudes.data(), n, limit);
     EXPECT_EQ(samples, before);
     int shown = 0;
     for (std::size_t i = 0; i < got.sines.size(); ++i) {
@@ -99,7 +99,7 @@ TEST(Analysis, NonPositiveSampleCount) {
   for (const Case& c : cases) {
     for (const NamedVariant& v : variants()) {
       Outputs out(8);
-      v.run(nullptr, c.n, 8, out.sines.data(), out.cosines.data(), out.amplitudes.data());
+      v.run(nullptr, out.sines.data(), out.cosines.data(), out.amplitudes.data(), c.n, 8);
       for (int i = 1; i < 8; ++i) {
         EXPECT_TRUE(reference::same(out.sines[i], c.coefficient)) << v.name << " n=" << c.n;
         EXPECT_TRUE(reference::same(out.cosines[i], c.coefficient)) << v.name << " n=" << c.n;
@@ -126,8 +126,8 @@ TEST(Analysis, OutputsKnownExactly) {
   for (const Case& c : cases) {
     for (const NamedVariant& v : variants()) {
       Outputs out(7);
-      v.run(c.samples.data(), static_cast<std::int32_t>(c.samples.size()), 7, out.sines.data(),
-            out.cosines.data(), out.amplitudes.data());
+      v.run(c.samples.data(), out.sines.data(), out.cosines.data(), out.amplitudes.data(),
+            static_cast<std::int32_t>(c.samples.size()), 7);
       for (int i = 1; i < 7; ++i) {
         EXPECT_TRUE(reference::same(out.sines[i], c.sine))
             << c.name << " " << v.name << " " << out.sines[i];
@@ -162,8 +162,8 @@ TEST(Analysis, EveryNaNOutputHasOneBitPattern) {
               samples[p] = nan;
               samples[(p + offset) % kN] = other;
               Outputs out(static_cast<std::size_t>(limit));
-              v.run(samples.data(), kN, limit, out.sines.data(), out.cosines.data(),
-                    out.amplitudes.data());
+              v.run(samples.data(), out.sines.data(), out.cosines.data(), out.amplitudes.data(), kN,
+                    limit);
               ++patterns;
               for (std::int32_t i = 1; i < limit; ++i) {
                 for (const double x : {out.sines[i], out.cosines[i], out.amplitudes[i]}) {
@@ -252,7 +252,7 @@ TEST(Analysis, ImpulsesMatchReference) {
   }
 }
 
-// The samples go through the kernel's first tier in blocks of 16 after the
+// The samples go through the kernel's tier 1 in blocks of 16 after the
 // peeled j = 0, for every vector of harmonics whose angles all stay below
 // 2^15 (harmonics below 5218); the rest take the other tiers alone. Every
 // sample count from 1 to 64 (partial and whole blocks), and harmonic ranges
@@ -275,8 +275,8 @@ TEST(Analysis, SampleBlocksAndTheFirstTierSwitch) {
                             &want.amplitudes[i]);
       for (const NamedVariant& v : variants()) {
         Outputs got(static_cast<std::size_t>(c.limit));
-        v.entry(samples.data(), n, c.first, c.limit, got.sines.data(), got.cosines.data(),
-                got.amplitudes.data());
+        v.entry(samples.data(), got.sines.data(), got.cosines.data(), got.amplitudes.data(), n,
+                c.first, c.limit);
         int shown = 0;
         for (std::int32_t i = c.first; i < c.limit; ++i) {
           for (int k = 0; k < 3; ++k) {
@@ -291,17 +291,17 @@ TEST(Analysis, SampleBlocksAndTheFirstTierSwitch) {
   }
 }
 
-// Angles that the first tier leaves open with a wrong value in the lane, so
+// Angles that tier 1 leaves open with a wrong value in the lane, so
 // that only the fall-backs make the result right, inside blocks: found here
-// among small shapes, of two kinds: sincos_fast settles the lane, or only
-// the accurate path does. Each shape's harmonics 1 ... i (the lane sits in
+// among small shapes, of two kinds: sincos_tier2 settles the lane, or only
+// tier 3 does. Each shape's harmonics 1 ... i (the lane sits in
 // a different position of its vector in each variant) with an impulse at
 // the angle's sample, bit for bit against the reference.
 TEST(Analysis, FallBacksInsideBlocks) {
   struct Found {
     std::int32_t n, i, j;
   };
-  std::vector<Found> kinds[2];  // settled by sincos_fast, by the accurate path only
+  std::vector<Found> kinds[2];  // settled by sincos_tier2, by tier 3 only
   const std::size_t wanted[2] = {4, 1};
   for (std::int32_t n = 2;
        n <= 3000 && (kinds[0].size() < wanted[0] || kinds[1].size() < wanted[1]); ++n) {
@@ -310,10 +310,10 @@ TEST(Analysis, FallBacksInsideBlocks) {
       for (std::int32_t j = 1; j < n; ++j) {
         const double x = (static_cast<double>(j) * w) / static_cast<double>(n);
         double s, c;
-        if (fourier_math::sincos_lean<fourier_math::ScalarOps>(x, &s, &c)) continue;
+        if (fourier_math::sincos_tier1<fourier_math::ScalarOps>(x, &s, &c)) continue;
         if (reference::same(s, reference::sin(x)) && reference::same(c, reference::cos(x)))
           continue;
-        const int kind = fourier_math::sincos_fast<fourier_math::ScalarOps>(x, &s, &c) ? 0 : 1;
+        const int kind = fourier_math::sincos_tier2<fourier_math::ScalarOps>(x, &s, &c) ? 0 : 1;
         if (kinds[kind].size() < wanted[kind]) kinds[kind].push_back({n, i, j});
         break;
       }
@@ -386,17 +386,17 @@ TEST(Range, SplitsGiveTheBitsOfTheWholeRun) {
         const std::string where = what + ", " + v.name + ", split at " + std::to_string(split);
         Outputs got(static_cast<std::size_t>(shape.limit));
         if (shape.first_checked < split)
-          v.entry(samples.data(), shape.n, shape.first_checked, split, got.sines.data(),
-                  got.cosines.data(), got.amplitudes.data());
+          v.entry(samples.data(), got.sines.data(), got.cosines.data(), got.amplitudes.data(),
+                  shape.n, shape.first_checked, split);
         if (split < shape.limit)
-          v.entry(samples.data(), shape.n, split, shape.limit, got.sines.data(), got.cosines.data(),
-                  got.amplitudes.data());
+          v.entry(samples.data(), got.sines.data(), got.cosines.data(), got.amplitudes.data(),
+                  shape.n, split, shape.limit);
         expect_range(got, shape.first_checked, shape.limit, where);
         // Harmonic `split` alone.
         if (split < shape.limit) {
           Outputs one(static_cast<std::size_t>(shape.limit));
-          v.entry(samples.data(), shape.n, split, split + 1, one.sines.data(), one.cosines.data(),
-                  one.amplitudes.data());
+          v.entry(samples.data(), one.sines.data(), one.cosines.data(), one.amplitudes.data(),
+                  shape.n, split, split + 1);
           expect_range(one, split, split + 1, where + ", alone");
         }
       }
@@ -446,12 +446,19 @@ TEST(Range, ResultAndSlotsForEveryArgument) {
 TEST(Dispatch, RunsTheBestVariantThisCpuRuns) {
   const std::vector<const fourier_analysis::VariantRow*> rows = under_test::rows_here();
   ASSERT_FALSE(rows.empty());
-  EXPECT_EQ(fourier_analysis::best_variant(), rows.front()->analyse);
+  EXPECT_EQ(&fourier_analysis::best_row(), rows.front());
+  const fourier_analysis::VariantRow& unchecked = fourier_analysis::best_row_without_cpu_check();
+  EXPECT_EQ(unchecked.cpu_runs_it, fourier_analysis::kEveryCpuRunsIt) << unchecked.name;
+  for (const fourier_analysis::VariantRow* row : rows) {
+    if (row == &unchecked) break;
+    EXPECT_NE(row->cpu_runs_it, fourier_analysis::kEveryCpuRunsIt)
+        << row->name << " needs no CPU check, yet comes before " << unchecked.name;
+  }
   EXPECT_EQ(fourier_analysis::choose_variant(std::int64_t{1} << 40), rows.front()->analyse);
 #if defined(FOURIER_DISPATCH_BY_LOADER)
-  EXPECT_EQ(reinterpret_cast<fourier_analysis::Variant>(&fourier_analyse_best),
+  EXPECT_EQ(reinterpret_cast<fourier_analysis::Variant>(&fourier_analysis::fourier_analyse_best),
             rows.front()->analyse)
-      << "bound to " << fourier_analysis::variant_name(&fourier_analyse_best);
+      << "bound to " << fourier_analysis::variant_name(&fourier_analysis::fourier_analyse_best);
   EXPECT_EQ(fourier_analysis::choose_variant(1), rows.front()->analyse);
 #endif
 }
@@ -493,11 +500,11 @@ TEST(Dispatch, ChoiceFollowsTheCpuAndTheStateTheSystemSaves) {
   const bool avx512_built = fourier_analysis::find_variant("avx512") != nullptr;
   for (const Case& c : cases) {
     const char* chosen = std::strcmp(c.chosen, "avx512") == 0 && !avx512_built ? "avx2" : c.chosen;
-    EXPECT_STREQ(fourier_analysis::best_row_on(c.cpu)->name, chosen) << c.what;
+    EXPECT_STREQ(fourier_analysis::best_row_on(c.cpu).name, chosen) << c.what;
   }
   // This CPU's facts give the row every other dispatch test expects.
-  EXPECT_EQ(fourier_analysis::best_row_on(fourier_analysis::read_cpu_features())->analyse,
-            fourier_analysis::best_variant());
+  EXPECT_EQ(&fourier_analysis::best_row_on(fourier_analysis::read_cpu_features()),
+            &fourier_analysis::best_row());
 #endif
 }
 

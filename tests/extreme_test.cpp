@@ -69,7 +69,7 @@ TEST(ExtremeSizes, MillionsOfHarmonicsOfOneSample) {
   const double sample = -0x1.8p-3;
   for (const NamedVariant& v : variants()) {
     Outputs out(kLimit);
-    v.run(&sample, 1, kLimit, out.sines.data(), out.cosines.data(), out.amplitudes.data());
+    v.run(&sample, out.sines.data(), out.cosines.data(), out.amplitudes.data(), 1, kLimit);
     std::int32_t wrong = 0;
     for (std::int32_t i = 1; i < kLimit; ++i) {
       if (!same_harmonic(out, static_cast<std::size_t>(i), 0.0, 2 * sample, -2 * sample) &&
@@ -88,8 +88,8 @@ TEST(ExtremeSizes, MillionsOfHarmonicsOfTwoSamples) {
   constexpr std::int32_t kLimit = (1 << 20) + 7;
   const double samples[] = {0.75, -1.0 / 3};
   Outputs first(kLimit);
-  under_test::scalar().run(samples, 2, kLimit, first.sines.data(), first.cosines.data(),
-                           first.amplitudes.data());
+  under_test::scalar().run(samples, first.sines.data(), first.cosines.data(),
+                           first.amplitudes.data(), 2, kLimit);
   int checked = 0;
   for (std::int32_t i = 1; i < kLimit; i += (i > kLimit - 100 ? 1 : 1021), ++checked) {
     double s, c, a;
@@ -99,7 +99,7 @@ TEST(ExtremeSizes, MillionsOfHarmonicsOfTwoSamples) {
   EXPECT_GT(checked, 1000);
   for (const NamedVariant& v : variants()) {
     Outputs out(kLimit);
-    v.run(samples, 2, kLimit, out.sines.data(), out.cosines.data(), out.amplitudes.data());
+    v.run(samples, out.sines.data(), out.cosines.data(), out.amplitudes.data(), 2, kLimit);
     EXPECT_EQ(std::memcmp(out.sines.data(), first.sines.data(), out.sines.size() * 8), 0) << v.name;
     EXPECT_EQ(std::memcmp(out.cosines.data(), first.cosines.data(), out.sines.size() * 8), 0)
         << v.name;
@@ -127,7 +127,7 @@ TEST(ExtremeSizes, MillionsOfSamplesOfFewHarmonics) {
   for (std::int32_t i = 1; i < kLimit; ++i) want.push_back(sparse::harmonic(signal, n, i));
   for (const NamedVariant& v : variants()) {
     Outputs out(kLimit);
-    v.run(samples.data(), n, kLimit, out.sines.data(), out.cosines.data(), out.amplitudes.data());
+    v.run(samples.data(), out.sines.data(), out.cosines.data(), out.amplitudes.data(), n, kLimit);
     for (std::int32_t i = 1; i < kLimit; ++i) {
       const sparse::Harmonic& h = want[static_cast<std::size_t>(i - 1)];
       EXPECT_TRUE(same_harmonic(out, static_cast<std::size_t>(i), h.sine, h.cosine, h.amplitude))
@@ -162,8 +162,8 @@ TEST(ExtremeSizes, HarmonicNumbersJustBelowInt32Max) {
           guarded::Region s(used, below), c(used, below), a(used, below);
           for (guarded::Region* region : {&s, &c, &a})
             for (double* p = region->begin(); p != region->end(); ++p) *p = kCanary;
-          v.entry(samples.data(), n, first, limit, s.begin() - first, c.begin() - first,
-                  a.begin() - first);
+          v.entry(samples.data(), s.begin() - first, c.begin() - first, a.begin() - first, n, first,
+                  limit);
           const std::string what = v.name + ", limit " + std::to_string(limit) + ", first " +
                                    std::to_string(first) + ", n " + std::to_string(n);
           for (std::size_t k = 0; k < s.size(); ++k) {
@@ -183,11 +183,11 @@ TEST(ExtremeSizes, HarmonicNumbersJustBelowInt32Max) {
 
 // The kernel at the top of the angle range. The largest harmonic a call can
 // reach is INT32_MAX - 1, so every angle is below 6.28 (2^31 - 2) = 1.3486e10
-// (and below 2^34, inside the fast path's range). Checked: w = i 6.28 for the
+// (and below 2^34, inside tier 2's range). Checked: w = i 6.28 for the
 // top harmonic numbers, the last angle ((N - 1) w) / N of each for counts up
 // to INT32_MAX, random (j w) / N there, and the neighbours of the largest;
-// sincos against MPFR; every variant's fast path lanes against the scalar
-// fast path with the same arithmetic (plain, or with fused multiply-adds,
+// sincos against MPFR; every variant's tier 2 lanes against the scalar
+// tier 2 with the same arithmetic (plain, or with fused multiply-adds,
 // which must be right where it settles a lane).
 std::vector<double> top_angles() {
   std::vector<double> xs;
@@ -215,7 +215,7 @@ std::vector<double> top_angles() {
 
 TEST(ExtremeSizes, KernelAtTopOfAngleRange) {
   const std::vector<double> xs = top_angles();
-  long accurate = 0, wrong = 0, lanes_differ = 0;
+  long tier3 = 0, wrong = 0, lanes_differ = 0;
   double largest = 0;
   for (std::size_t k = 0; k < xs.size(); ++k) {
     const double x = xs[k];
@@ -229,9 +229,9 @@ TEST(ExtremeSizes, KernelAtTopOfAngleRange) {
                       << " want " << reference::hex(want_c);
     }
     double fs, fc, ffs, ffc;
-    const int done = fourier_math::sincos_fast<fourier_math::ScalarOps>(x, &fs, &fc);
-    if (!done) ++accurate;
-    const int fused_done = fourier_math::sincos_fast<scalar_fma::Ops>(x, &ffs, &ffc);
+    const int done = fourier_math::sincos_tier2<fourier_math::ScalarOps>(x, &fs, &fc);
+    if (!done) ++tier3;
+    const int fused_done = fourier_math::sincos_tier2<scalar_fma::Ops>(x, &ffs, &ffc);
     if (fused_done && (!reference::same_value(ffs, want_s) || !reference::same_value(ffc, want_c)))
       ++wrong;
     // x in lane k % lanes, the neighbouring inputs in the others.
@@ -241,7 +241,7 @@ TEST(ExtremeSizes, KernelAtTopOfAngleRange) {
       ASSERT_LE(row->lanes, kMaxLanes);
       const int lane = static_cast<int>(k % static_cast<std::size_t>(row->lanes));
       for (int l = 0; l < row->lanes; ++l) in[l] = l == lane ? x : other;
-      const int mask = row->fast_path(in, s, c);
+      const int mask = row->tier2(in, s, c);
       const bool lane_done = (mask >> lane) & 1;
       const int twin_done = row->fused ? fused_done : done;
       const double twin_s = row->fused ? ffs : fs, twin_c = row->fused ? ffc : fc;
@@ -250,7 +250,7 @@ TEST(ExtremeSizes, KernelAtTopOfAngleRange) {
       if (lane_done != (twin_done != 0) || (twin_done && !same)) ++lanes_differ;
     }
   }
-  std::printf("%zu angles up to %.6g, accurate path %ld\n", xs.size(), largest, accurate);
+  std::printf("%zu angles up to %.6g, tier 3 %ld\n", xs.size(), largest, tier3);
   EXPECT_EQ(wrong, 0);
   EXPECT_EQ(lanes_differ, 0);
   EXPECT_LT(largest, 0x1p34);

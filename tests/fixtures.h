@@ -27,20 +27,20 @@ struct Outputs {
 // Kernel inputs checked against MPFR.
 struct Tally {
   std::int64_t inputs = 0;
-  std::int64_t accurate = 0;        // inputs the fast path left to the accurate path
-  std::int64_t accurate_fused = 0;  // the same with fused multiply-adds (the AVX2 lanes')
+  std::int64_t tier3 = 0;        // inputs tier 2 left to tier 3
+  std::int64_t tier3_fused = 0;  // the same with fused multiply-adds (the AVX2 lanes')
   std::int64_t mismatches = 0;
-  std::int64_t lean_inputs = 0;      // inputs run through the first tier too
-  std::int64_t lean_open = 0;        // of those, left open by the first tier
-  std::int64_t lean_open_fused = 0;  // the same with fused multiply-adds
+  std::int64_t tier1_inputs = 0;      // inputs run through tier 1 too
+  std::int64_t tier1_open = 0;        // of those, left open by tier 1
+  std::int64_t tier1_open_fused = 0;  // the same with fused multiply-adds
   Tally& operator+=(const Tally& t) {
     inputs += t.inputs;
-    accurate += t.accurate;
-    accurate_fused += t.accurate_fused;
+    tier3 += t.tier3;
+    tier3_fused += t.tier3_fused;
     mismatches += t.mismatches;
-    lean_inputs += t.lean_inputs;
-    lean_open += t.lean_open;
-    lean_open_fused += t.lean_open_fused;
+    tier1_inputs += t.tier1_inputs;
+    tier1_open += t.tier1_open;
+    tier1_open_fused += t.tier1_open_fused;
     return *this;
   }
 };

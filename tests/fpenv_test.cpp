@@ -63,8 +63,8 @@ TEST(FloatingPointEnvironment, CallRaisesTheFlagsOfItsArithmetic) {
         std::vector<double> sines(static_cast<std::size_t>(limit)), cosines(sines),
             amplitudes(sines);
         std::feclearexcept(FE_ALL_EXCEPT);
-        v.run(c.samples.data(), c.sample_count, limit, sines.data(), cosines.data(),
-              amplitudes.data());
+        v.run(c.samples.data(), sines.data(), cosines.data(), amplitudes.data(), c.sample_count,
+              limit);
         const int raised = std::fetestexcept(kCounted);
         std::feclearexcept(FE_ALL_EXCEPT);
         EXPECT_EQ(raised, c.flags) << c.name << ", " << v.name << ", limit " << limit;
@@ -128,8 +128,8 @@ std::vector<Signal> signals() {
 
 Outputs run(const NamedVariant& v, const Signal& s) {
   Outputs out(s.limit);
-  v.run(s.samples.data(), static_cast<std::int32_t>(s.samples.size()), s.limit, out.sines.data(),
-        out.cosines.data(), out.amplitudes.data());
+  v.run(s.samples.data(), out.sines.data(), out.cosines.data(), out.amplitudes.data(),
+        static_cast<std::int32_t>(s.samples.size()), s.limit);
   return out;
 }
 
@@ -250,9 +250,9 @@ TEST(FloatingPointEnvironment, CallRaisesOnlyWhatTheArithmeticRaises) {
   all.push_back({"infinite s[0]", {inf, 1.0, -1.0, 0.5}, 6});
   all.push_back({"infinite s[3]", {1.0, 1.0, -1.0, -inf, 2.0}, 6});
   all.push_back({"no samples", {}, 4});
-  // An impulse on an angle that the first tier leaves open (n 37, harmonic
-  // 36, analysis_test's FallBacksInsideBlocks) and on one only the accurate
-  // path settles (n 122, harmonic 38).
+  // An impulse on an angle that tier 1 leaves open (n 37, harmonic
+  // 36, analysis_test's FallBacksInsideBlocks) and on one only tier 3
+  // settles (n 122, harmonic 38).
   for (const auto& [n, i] : {std::pair{37, 36}, std::pair{122, 38}}) {
     Signal s{"fall-backs, n " + std::to_string(n), std::vector<double>(n, 0.5), i + 1};
     all.push_back(s);
@@ -269,8 +269,8 @@ TEST(FloatingPointEnvironment, CallRaisesOnlyWhatTheArithmeticRaises) {
       Outputs out(s.limit);
       std::feclearexcept(FE_ALL_EXCEPT);
       _mm_setcsr(_mm_getcsr() & ~kMxcsrFlags);
-      v.run(s.samples.data(), static_cast<std::int32_t>(s.samples.size()), s.limit,
-            out.sines.data(), out.cosines.data(), out.amplitudes.data());
+      v.run(s.samples.data(), out.sines.data(), out.cosines.data(), out.amplitudes.data(),
+            static_cast<std::int32_t>(s.samples.size()), s.limit);
       const unsigned got = raised_flags();
       EXPECT_EQ(got, want) << v.name << ", " << s.name << ": flags (MXCSR << 8 | x87) 0x"
                            << std::hex << got << ", the arithmetic's 0x" << want;

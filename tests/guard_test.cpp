@@ -82,7 +82,7 @@ struct FencedSamples {
 struct Expected {
   Expected(const double* samples, std::int32_t n, std::int32_t limit)
       : sines(static_cast<std::size_t>(limit), kCanary), cosines(sines), amplitudes(sines) {
-    under_test::scalar().run(samples, n, limit, sines.data(), cosines.data(), amplitudes.data());
+    under_test::scalar().run(samples, sines.data(), cosines.data(), amplitudes.data(), n, limit);
   }
   std::vector<double> sines, cosines, amplitudes;
 };
@@ -91,7 +91,7 @@ struct Expected {
 void run_fenced(const NamedVariant& v, const double* samples, std::int32_t n, std::int32_t first,
                 std::int32_t limit, Fit out_fit, const Expected& want, const std::string& what) {
   FencedOutput s(first, limit, out_fit), c(first, limit, out_fit), a(first, limit, out_fit);
-  v.entry(samples, n, first, limit, s.array, c.array, a.array);
+  v.entry(samples, s.array, c.array, a.array, n, first, limit);
   const std::string where =
       what + ", " + v.name + ", first " + std::to_string(first) + ", outputs " + name(out_fit);
   s.expect(want.sines, first, limit, where + ", sines");

@@ -4,15 +4,15 @@
 //   Soak.KernelMatchesMpfr       sincos against MPFR, bit for bit, on
 //                                FOURIER_SOAK_INPUTS inputs (default 10^9)
 //                                from the distributions of the kernel tests;
-//                                the fused fast path and the first tier (on
+//                                the fused tier 2 and tier 1 (on
 //                                |x| below 2^15) too, where they settle.
-//   Soak.FastPathWithinItsBound  the fast path's double-double value against
+//   Soak.Tier2WithinItsBound  tier 2's double-double value against
 //                                a 200-bit MPFR value on FOURIER_SOAK_ERROR_INPUTS
 //                                inputs per distribution (default 10^7), in
 //                                plain and in fused arithmetic.
-//   Soak.FirstTierWithinHalfItsBound  the same for the first tier (on |x| of
+//   Soak.Tier1WithinHalfItsBound  the same for tier 1 (on |x| of
 //                                the draws with 0 < |x| < 2^15), within half
-//                                its bound bounds::kLeanError.
+//                                its bound bounds::kTier1Error.
 //
 // Both use FOURIER_SOAK_THREADS threads (default: every core) and
 // FOURIER_SOAK_SEED (default 20261222). Inputs are drawn in fixed chunks, each
@@ -35,10 +35,10 @@
 #include <vector>
 
 #include "distributions.h"
-#include "fast_path_trace.h"
+#include "tier_trace.h"
 #include "fixtures.h"
 #include "math/sincos.h"
-#include "math/sincos_lean.h"
+#include "math/sincos_tier1.h"
 #include "reference.h"
 #include "scalar_fma_ops.h"
 
@@ -97,24 +97,24 @@ void run_chunks(std::int64_t chunks, unsigned threads, Work work) {
 
 using fixtures::Tally;
 
-// The first tier on |x| where 0 < |x| < 2^15, plain and fused: counts the
+// Tier 1 on |x| where 0 < |x| < 2^15, plain and fused: counts the
 // lanes it leaves open; returns false if a settled lane differs from MPFR's
 // sin |x| = sign(x) want_s and cos |x| = want_c.
-bool check_first_tier(double x, double want_s, double want_c, Tally* tally, double* bad) {
+bool check_tier1(double x, double want_s, double want_c, Tally* tally, double* bad) {
   const double a = std::fabs(x);
   if (!(a > 0 && a < 0x1p15)) return true;
-  ++tally->lean_inputs;
-  const double lean_s = x < 0 ? -want_s : want_s;
+  ++tally->tier1_inputs;
+  const double tier1_s = x < 0 ? -want_s : want_s;
   double s, c;
   bool ok = true;
-  if (!fourier_math::sincos_lean<ScalarOps>(a, &s, &c))
-    ++tally->lean_open;
+  if (!fourier_math::sincos_tier1<ScalarOps>(a, &s, &c))
+    ++tally->tier1_open;
   else
-    ok = reference::same(s, lean_s) && reference::same(c, want_c);
-  if (!fourier_math::sincos_lean<scalar_fma::Ops>(a, &s, &c))
-    ++tally->lean_open_fused;
+    ok = reference::same(s, tier1_s) && reference::same(c, want_c);
+  if (!fourier_math::sincos_tier1<scalar_fma::Ops>(a, &s, &c))
+    ++tally->tier1_open_fused;
   else
-    ok = ok && reference::same(s, lean_s) && reference::same(c, want_c);
+    ok = ok && reference::same(s, tier1_s) && reference::same(c, want_c);
   if (!ok) *bad = a;
   return ok;
 }
@@ -126,7 +126,7 @@ TEST(Soak, KernelMatchesMpfr) {
       (count + kChunk * kDistributionCount - 1) / (kChunk * kDistributionCount);
 
   // Per thread and distribution; the first inputs of each distribution that
-  // the fast path declined are kept to time the accurate path on.
+  // tier 2 declined are kept to time tier 3 on.
   constexpr std::size_t kKeep = 20000;
   std::vector<Tally> tallies(threads * kDistributionCount);
   std::vector<std::vector<double>> declined(threads * kDistributionCount);
@@ -142,31 +142,31 @@ TEST(Soak, KernelMatchesMpfr) {
       const double x = draw_signed(d, g);
       const SinCos got = fourier_math::sincos(x);
       double fs, fc;
-      if (!fourier_math::sincos_fast<ScalarOps>(x, &fs, &fc)) {
-        ++tally.accurate;
+      if (!fourier_math::sincos_tier2<ScalarOps>(x, &fs, &fc)) {
+        ++tally.tier3;
         if (kept.size() < kKeep / threads + 1) kept.push_back(x);
       }
       ++tally.inputs;
       const double want_s = reference::sin(x), want_c = reference::cos(x);
       SinCos fused = got;
       double ffs, ffc;
-      if (fourier_math::sincos_fast<scalar_fma::Ops>(x, &ffs, &ffc))
+      if (fourier_math::sincos_tier2<scalar_fma::Ops>(x, &ffs, &ffc))
         fused = SinCos{ffs, ffc};
       else
-        ++tally.accurate_fused;
+        ++tally.tier3_fused;
       double bad = 0;
-      if (!check_first_tier(x, want_s, want_c, &tally, &bad)) {
+      if (!check_tier1(x, want_s, want_c, &tally, &bad)) {
         ++tally.mismatches;
         std::lock_guard<std::mutex> lock(report_lock);
         if (++reported <= 20)
-          ADD_FAILURE() << kDistributions[d].name << ", first tier: x = " << reference::hex(bad);
+          ADD_FAILURE() << kDistributions[d].name << ", tier 1: x = " << reference::hex(bad);
       }
       for (const SinCos& r : {got, fused}) {
         if (reference::same_value(r.sin, want_s) && reference::same_value(r.cos, want_c)) continue;
         ++tally.mismatches;
         std::lock_guard<std::mutex> lock(report_lock);
         if (++reported <= 20) {
-          ADD_FAILURE() << kDistributions[d].name << (&r == &got ? "" : ", fused fast path")
+          ADD_FAILURE() << kDistributions[d].name << (&r == &got ? "" : ", fused tier 2")
                         << ": x = " << reference::hex(x) << ": sin " << reference::hex(r.sin)
                         << " want " << reference::hex(want_s) << ", cos " << reference::hex(r.cos)
                         << " want " << reference::hex(want_c);
@@ -179,16 +179,16 @@ TEST(Soak, KernelMatchesMpfr) {
 
   Tally all;
   std::printf("%-20s %13s %10s %9s %10s %9s %10s %13s %9s %9s\n", "distribution", "inputs",
-              "accurate", "rate", "fused", "rate", "mismatches", "first tier", "open", "fused");
+              "tier 3", "rate", "fused", "rate", "mismatches", "tier 1", "open", "fused");
   const auto percent = [](std::int64_t part, std::int64_t whole) {
     return whole ? 100.0 * static_cast<double>(part) / static_cast<double>(whole) : 0.0;
   };
   const auto print = [&](const char* name, const Tally& t) {
     std::printf("%-20s %13" PRId64 " %10" PRId64 " %8.4f%% %10" PRId64 " %8.4f%% %10" PRId64
                 " %13" PRId64 " %8.4f%% %8.4f%%\n",
-                name, t.inputs, t.accurate, percent(t.accurate, t.inputs), t.accurate_fused,
-                percent(t.accurate_fused, t.inputs), t.mismatches, t.lean_inputs,
-                percent(t.lean_open, t.lean_inputs), percent(t.lean_open_fused, t.lean_inputs));
+                name, t.inputs, t.tier3, percent(t.tier3, t.inputs), t.tier3_fused,
+                percent(t.tier3_fused, t.inputs), t.mismatches, t.tier1_inputs,
+                percent(t.tier1_open, t.tier1_inputs), percent(t.tier1_open_fused, t.tier1_inputs));
   };
   for (int d = 0; d < kDistributionCount; ++d) {
     Tally sum;
@@ -198,12 +198,12 @@ TEST(Soak, KernelMatchesMpfr) {
   }
   print("all", all);
   std::printf(
-      "first tier: inputs with 0 < |x| < 2^15, also run through the first tier; open: "
+      "tier 1: inputs with 0 < |x| < 2^15, also run through tier 1; open: "
       "the share it leaves to the other tiers\n");
   std::printf("%.1f s on %u threads: %.3g inputs per second (each checked against MPFR)\n", seconds,
               threads, static_cast<double>(all.inputs) / seconds);
 
-  // The accurate path alone, one thread, on declined inputs of each distribution.
+  // Tier 3 alone, one thread, on declined inputs of each distribution.
   for (int d = 0; d < kDistributionCount; ++d) {
     std::vector<double> xs;
     for (unsigned t = 0; t < threads; ++t) {
@@ -218,13 +218,13 @@ TEST(Soak, KernelMatchesMpfr) {
     do {
       for (const double x : xs) {
         SinCos r;
-        fourier_math::sincos_accurate(x, &r);
+        fourier_math::sincos_tier3(x, &r);
         sink = sink + r.sin;
       }
       ++rounds;
       spent = std::chrono::steady_clock::now() - t0;
     } while (spent.count() < 0.5);
-    std::printf("accurate path on %zu declined inputs of %s: %.0f ns per call\n", xs.size(),
+    std::printf("tier 3 on %zu declined inputs of %s: %.0f ns per call\n", xs.size(),
                 kDistributions[d].name,
                 1e9 * spent.count() / (static_cast<double>(xs.size()) * rounds));
   }
@@ -260,7 +260,7 @@ struct Exact {
   Exact& operator=(const Exact&) = delete;
 
   // Updates w with the error of r against the exact value f.
-  void measure(double x_in, const fast_path_trace::Rounded& r, mpfr_t f, bool reduced, Worst* w) {
+  void measure(double x_in, const tier_trace::Rounded& r, mpfr_t f, bool reduced, Worst* w) {
     if (mpfr_zero_p(f)) return;
     mpfr_set_d(v, r.hi, MPFR_RNDN);
     mpfr_add_d(v, v, r.lo, MPFR_RNDN);  // exact: hi + lo fits in 200 bits
@@ -278,10 +278,10 @@ struct Exact {
   }
 };
 
-// The fast path's error against its bound, or (kFirstTier) the first tier's
+// Tier 2's error against its bound, or (kTier1) tier 1's
 // on |x| where 0 < |x| < 2^15 against half its bound.
-template <class Ops, bool kFirstTier = false>
-void expect_fast_path_within_bound(const char* arithmetic) {
+template <class Ops, bool kTier1 = false>
+void expect_tier2_within_bound(const char* arithmetic) {
   const std::int64_t per_distribution = env_count("FOURIER_SOAK_ERROR_INPUTS", 10000000);
   const unsigned threads = thread_count();
   const std::int64_t chunks = (per_distribution + kChunk - 1) / kChunk;
@@ -293,14 +293,14 @@ void expect_fast_path_within_bound(const char* arithmetic) {
     Worst& w = worst[t * kDistributionCount + d];
     for (std::int64_t k = 0; k < kChunk; ++k) {
       double x = draw_signed(d, g);
-      if (kFirstTier) {
+      if (kTier1) {
         x = std::fabs(x);
         if (!(x > 0 && x < 0x1p15)) continue;
       }
-      fast_path_trace::Trace trace;
+      tier_trace::Trace trace;
       ++w.inputs;
-      const bool traced = kFirstTier ? fast_path_trace::trace_lean<Ops>(x, &trace)
-                                     : fast_path_trace::trace_fast_path<Ops>(x, &trace);
+      const bool traced = kTier1 ? tier_trace::trace_tier1<Ops>(x, &trace)
+                                 : tier_trace::trace_tier2<Ops>(x, &trace);
       if (!traced) {
         ++w.untraceable;
         continue;
@@ -314,7 +314,7 @@ void expect_fast_path_within_bound(const char* arithmetic) {
   });
 
   Worst all;
-  std::printf("%s%s arithmetic:\n", kFirstTier ? "first tier, " : "", arithmetic);
+  std::printf("%s%s arithmetic:\n", kTier1 ? "tier 1, " : "", arithmetic);
   std::printf("%-20s %10s %9s %-24s %8s %-24s %8s %-24s\n", "distribution", "inputs", "rel. err",
               "at x", "/claim", "at x", "/bound", "at x");
   for (int d = 0; d < kDistributionCount; ++d) {
@@ -332,20 +332,20 @@ void expect_fast_path_within_bound(const char* arithmetic) {
       std::log2(bounds::kCombineRelativeError), std::log2(bounds::kReductionError));
   EXPECT_EQ(all.untraceable, 0) << arithmetic
                                 << ": the probe's record does not match the returned values";
-  EXPECT_LT(all.bound, kFirstTier ? 0.5 : 1.0)
+  EXPECT_LT(all.bound, kTier1 ? 0.5 : 1.0)
       << arithmetic << ": the "
-      << (kFirstTier ? "first tier's error exceeds half" : "fast path's error exceeds")
+      << (kTier1 ? "tier 1's error exceeds half" : "tier 2's error exceeds")
       << " its rounding test's bound, at x = " << reference::hex(all.x_bound);
 }
 
-TEST(Soak, FastPathWithinItsBound) {
-  expect_fast_path_within_bound<ScalarOps>("plain");
-  expect_fast_path_within_bound<scalar_fma::Ops>("fused");
+TEST(Soak, Tier2WithinItsBound) {
+  expect_tier2_within_bound<ScalarOps>("plain");
+  expect_tier2_within_bound<scalar_fma::Ops>("fused");
 }
 
-TEST(Soak, FirstTierWithinHalfItsBound) {
-  expect_fast_path_within_bound<ScalarOps, true>("plain");
-  expect_fast_path_within_bound<scalar_fma::Ops, true>("fused");
+TEST(Soak, Tier1WithinHalfItsBound) {
+  expect_tier2_within_bound<ScalarOps, true>("plain");
+  expect_tier2_within_bound<scalar_fma::Ops, true>("fused");
 }
 
 }  // namespace

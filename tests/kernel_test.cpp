@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "math/sincos.h"
-#include "math/sincos_lean.h"
+#include "math/sincos_tier1.h"
 #include "distributions.h"
-#include "fast_path_trace.h"
+#include "tier_trace.h"
 #include "fixtures.h"
 #include "reference.h"
 #include "scalar_fma_ops.h"
@@ -27,27 +27,27 @@ using fourier_math::SinCos;
 
 using fixtures::Tally;
 
-// The fused fast path where it settles v, which sincos() itself never runs
+// The fused tier 2 where it settles v, which sincos() itself never runs
 // on this lane-at-a-time build: it must give the correctly rounded pair.
-void check_fused_fast_path(double v, double want_s, double want_c, Tally* tally) {
+void check_fused_tier2(double v, double want_s, double want_c, Tally* tally) {
   double fs, fc;
-  if (!fourier_math::sincos_fast<scalar_fma::Ops>(v, &fs, &fc)) {
-    ++tally->accurate_fused;
+  if (!fourier_math::sincos_tier2<scalar_fma::Ops>(v, &fs, &fc)) {
+    ++tally->tier3_fused;
   } else if ((!reference::same_value(fs, want_s) || !reference::same_value(fc, want_c)) &&
              ++tally->mismatches <= 10) {
-    ADD_FAILURE() << "fused fast path, x = " << reference::hex(v) << ": sin " << reference::hex(fs)
+    ADD_FAILURE() << "fused tier 2, x = " << reference::hex(v) << ": sin " << reference::hex(fs)
                   << " want " << reference::hex(want_s) << ", cos " << reference::hex(fc)
                   << " want " << reference::hex(want_c);
   }
 }
 
-// Checks sin and cos of x (and of -x) against MPFR; counts how often the fast
-// path passed the input on.
+// Checks sin and cos of x (and of -x) against MPFR; counts how often tier 2
+// passed the input on.
 void check(double x, Tally* tally) {
   for (const double v : {x, -x}) {
     const SinCos got = fourier_math::sincos(v);
     double fs, fc;
-    if (!fourier_math::sincos_fast<ScalarOps>(v, &fs, &fc)) ++tally->accurate;
+    if (!fourier_math::sincos_tier2<ScalarOps>(v, &fs, &fc)) ++tally->tier3;
     ++tally->inputs;
     const double want_s = reference::sin(v), want_c = reference::cos(v);
     if (!reference::same_value(got.sin, want_s) || !reference::same_value(got.cos, want_c)) {
@@ -57,7 +57,7 @@ void check(double x, Tally* tally) {
                       << " want " << reference::hex(want_c);
       }
     }
-    check_fused_fast_path(v, want_s, want_c, tally);
+    check_fused_tier2(v, want_s, want_c, tally);
   }
 }
 
@@ -65,10 +65,9 @@ void report(const char* what, const Tally& t) {
   const auto percent = [&](std::int64_t n) {
     return 100.0 * static_cast<double>(n) / static_cast<double>(t.inputs);
   };
-  std::printf("%-28s %9" PRId64 " inputs, accurate path %6" PRId64 " (%.4f%%), fused %6" PRId64
+  std::printf("%-28s %9" PRId64 " inputs, tier 3 %6" PRId64 " (%.4f%%), fused %6" PRId64
               " (%.4f%%)\n",
-              what, t.inputs, t.accurate, percent(t.accurate), t.accurate_fused,
-              percent(t.accurate_fused));
+              what, t.inputs, t.tier3, percent(t.tier3), t.tier3_fused, percent(t.tier3_fused));
   EXPECT_EQ(t.mismatches, 0) << what;
 }
 
@@ -83,7 +82,7 @@ TEST(Kernel, RandomInputsMatchMpfr) {
 
 // The doubles nearest k pi/2 and their neighbours, where sin or cos is
 // smallest and the reduction has the most to cancel; and the doubles nearest
-// (k + 1/2) pi/1024, where the fast path's rounding of x/u may go either way.
+// (k + 1/2) pi/1024, where tier 2's rounding of x/u may go either way.
 TEST(Kernel, NearMultiplesOfHalfPi) {
   std::vector<double> ks;
   for (int k = 1; k <= 20000; ++k) ks.push_back(k);
@@ -105,32 +104,32 @@ TEST(Kernel, NearMultiplesOfHalfPi) {
 }
 
 // Published hard-to-round inputs: every one must round right, and the
-// accurate path must settle each of them on its own error bound.
+// tier 3 must settle each of them on its own error bound.
 void check_hard_cases(const char* file, bool cosine) {
   const std::vector<double> xs =
       reference::read_doubles(std::string(FOURIER_TEST_DATA) + "/" + file);
   ASSERT_GT(xs.size(), 1000u);
   Tally t;
-  long undecided = 0, wrong_accurate = 0;
+  long undecided = 0, wrong_tier3 = 0;
   for (const double x : xs) {
     for (const double v : {x, -x}) {
       const SinCos got = fourier_math::sincos(v);
       SinCos acc;
-      if (!fourier_math::sincos_accurate(v, &acc)) ++undecided;
+      if (!fourier_math::sincos_tier3(v, &acc)) ++undecided;
       double fs, fc;
-      if (!fourier_math::sincos_fast<ScalarOps>(v, &fs, &fc)) ++t.accurate;
+      if (!fourier_math::sincos_tier2<ScalarOps>(v, &fs, &fc)) ++t.tier3;
       ++t.inputs;
       const double want_s = reference::sin(v), want_c = reference::cos(v);
       const double want = cosine ? want_c : want_s;
       if (!reference::same_value(cosine ? got.cos : got.sin, want) && ++t.mismatches <= 10)
         ADD_FAILURE() << file << ": x = " << reference::hex(v);
-      check_fused_fast_path(v, want_s, want_c, &t);
-      if (!reference::same_value(cosine ? acc.cos : acc.sin, want)) ++wrong_accurate;
+      check_fused_tier2(v, want_s, want_c, &t);
+      if (!reference::same_value(cosine ? acc.cos : acc.sin, want)) ++wrong_tier3;
     }
   }
   report(file, t);
   EXPECT_EQ(undecided, 0);
-  EXPECT_EQ(wrong_accurate, 0);
+  EXPECT_EQ(wrong_tier3, 0);
 }
 
 TEST(Kernel, HardCasesForSine) { check_hard_cases("hard_sin.txt", false); }
@@ -167,15 +166,15 @@ TEST(Kernel, SpecialValues) {
   report("special values", t);
 }
 
-// The first tier, in plain and in fused arithmetic, on arguments 0 < x <
+// Tier 1, in plain and in fused arithmetic, on arguments 0 < x <
 // 2^15: where it settles a lane, the correctly rounded pair; everywhere, its
-// hi + lo within half its bound bounds::kLeanError of the exact value (MPFR, 200
+// hi + lo within half its bound bounds::kTier1Error of the exact value (MPFR, 200
 // bits).
-struct LeanTally {
+struct Tier1Tally {
   long inputs = 0;
   long settled[2] = {0, 0};  // plain, fused
   long mismatches = 0;
-  double worst = 0;  // |hi + lo - f(x)| / bounds::kLeanError
+  double worst = 0;  // |hi + lo - f(x)| / bounds::kTier1Error
   double x_worst = 0;
 };
 
@@ -185,20 +184,20 @@ struct Exact200 {
   ~Exact200() { mpfr_clears(x, s, c, v, static_cast<mpfr_ptr>(nullptr)); }
   Exact200(const Exact200&) = delete;
   Exact200& operator=(const Exact200&) = delete;
-  // |hi + lo - f| / bounds::kLeanError.
-  double error(const fast_path_trace::Rounded& r, mpfr_t f) {
+  // |hi + lo - f| / bounds::kTier1Error.
+  double error(const tier_trace::Rounded& r, mpfr_t f) {
     mpfr_set_d(v, r.hi, MPFR_RNDN);
     mpfr_add_d(v, v, r.lo, MPFR_RNDN);  // exact at 200 bits
     mpfr_sub(v, v, f, MPFR_RNDN);
-    return std::fabs(mpfr_get_d(v, MPFR_RNDU)) / fourier_math::bounds::kLeanError;
+    return std::fabs(mpfr_get_d(v, MPFR_RNDU)) / fourier_math::bounds::kTier1Error;
   }
 };
 
 template <class Ops>
-void check_lean_in(double x, double want_s, double want_c, int arithmetic, Exact200* exact,
-                   LeanTally* t) {
-  fast_path_trace::Trace trace;
-  const bool consistent = fast_path_trace::trace_lean<Ops>(x, &trace);
+void check_tier1_in(double x, double want_s, double want_c, int arithmetic, Exact200* exact,
+                    Tier1Tally* t) {
+  tier_trace::Trace trace;
+  const bool consistent = tier_trace::trace_tier1<Ops>(x, &trace);
   EXPECT_TRUE(consistent) << "x = " << reference::hex(x);
   for (const auto& [value, f] : {std::pair{trace.s, exact->s}, std::pair{trace.c, exact->c}}) {
     const double e = exact->error(value, f);
@@ -208,24 +207,24 @@ void check_lean_in(double x, double want_s, double want_c, int arithmetic, Exact
   ++t->settled[arithmetic];
   if ((!reference::same(trace.sin, want_s) || !reference::same(trace.cos, want_c)) &&
       ++t->mismatches <= 10) {
-    ADD_FAILURE() << "first tier (" << (arithmetic ? "fused" : "plain")
+    ADD_FAILURE() << "tier 1 (" << (arithmetic ? "fused" : "plain")
                   << "), x = " << reference::hex(x) << ": sin " << reference::hex(trace.sin)
                   << " want " << reference::hex(want_s) << ", cos " << reference::hex(trace.cos)
                   << " want " << reference::hex(want_c);
   }
 }
 
-void check_lean(double x, Exact200* exact, LeanTally* t) {
+void check_tier1(double x, Exact200* exact, Tier1Tally* t) {
   if (!(x > 0 && x < 0x1p15)) return;
   ++t->inputs;
   mpfr_set_d(exact->x, x, MPFR_RNDN);
   mpfr_sin_cos(exact->s, exact->c, exact->x, MPFR_RNDN);
   const double want_s = mpfr_get_d(exact->s, MPFR_RNDN), want_c = mpfr_get_d(exact->c, MPFR_RNDN);
-  check_lean_in<ScalarOps>(x, want_s, want_c, 0, exact, t);
-  check_lean_in<scalar_fma::Ops>(x, want_s, want_c, 1, exact, t);
+  check_tier1_in<ScalarOps>(x, want_s, want_c, 0, exact, t);
+  check_tier1_in<scalar_fma::Ops>(x, want_s, want_c, 1, exact, t);
 }
 
-void report_lean(const char* what, const LeanTally& t) {
+void report_tier1(const char* what, const Tier1Tally& t) {
   const auto percent = [&](long n) {
     return 100.0 * static_cast<double>(n) / static_cast<double>(t.inputs);
   };
@@ -233,64 +232,65 @@ void report_lean(const char* what, const LeanTally& t) {
               what, t.inputs, percent(t.settled[0]), percent(t.settled[1]), t.worst, t.x_worst);
   EXPECT_GT(t.inputs, 0) << what;
   EXPECT_EQ(t.mismatches, 0) << what;
-  EXPECT_LE(t.worst, 0.5) << what << ": the first tier's error exceeds half its bound at x = "
+  EXPECT_LE(t.worst, 0.5) << what << ": tier 1's error exceeds half its bound at x = "
                           << reference::hex(t.x_worst);
 }
 
-TEST(LeanTier, RandomInputs) {
+TEST(Tier1, RandomInputs) {
   Exact200 exact;
   for (const distributions::Distribution& d : distributions::kDistributions) {
     std::mt19937_64 g(20261223);
-    LeanTally t;
-    for (int k = 0; k < 40000; ++k) check_lean(d.draw(g), &exact, &t);
-    if (t.inputs > 0) report_lean(d.name, t);
+    Tier1Tally t;
+    for (int k = 0; k < 40000; ++k) check_tier1(d.draw(g), &exact, &t);
+    if (t.inputs > 0) report_tier1(d.name, t);
   }
 }
 
-TEST(LeanTier, HardCases) {
+TEST(Tier1, HardCases) {
   Exact200 exact;
   for (const char* file :
        {"hard_sin.txt", "hard_cos.txt", "hard_analysis_sin.txt", "hard_analysis_cos.txt"}) {
-    LeanTally t;
+    Tier1Tally t;
     for (const double x : reference::read_doubles(std::string(FOURIER_TEST_DATA) + "/" + file))
-      check_lean(std::fabs(x), &exact, &t);
-    report_lean(file, t);
+      check_tier1(std::fabs(x), &exact, &t);
+    report_tier1(file, t);
   }
 }
 
 // The doubles nearest k pi/2048 and their neighbours: r = -+u/2, where the
 // rounding of x/u picks one row or the next.
-TEST(LeanTier, NearHalfUnits) {
+TEST(Tier1, NearHalfUnits) {
   Exact200 exact;
   std::vector<double> ks;
   for (int k = 1; k <= 20000; k += 2) ks.push_back(k);
   std::mt19937_64 g(11);
   for (int r = 0; r < 5000; ++r) ks.push_back(static_cast<double>(2 * (g() % (1u << 24)) + 1));
-  LeanTally t;
+  Tier1Tally t;
   for (const double k : ks) {
     double v = reference::multiple_of_pi(k, 2048);
     for (int step = 0; step < 3; ++step) v = std::nextafter(v, 0.0);
-    for (int step = 0; step < 7; ++step, v = std::nextafter(v, INFINITY)) check_lean(v, &exact, &t);
+    for (int step = 0; step < 7; ++step, v = std::nextafter(v, INFINITY))
+      check_tier1(v, &exact, &t);
   }
-  report_lean("near (k + 1/2) pi/1024", t);
+  report_tier1("near (k + 1/2) pi/1024", t);
 }
 
 // r swept over [-u/2, u/2] on the rows where a head is smallest beside a
 // large one (sin m u for m = 1, 1023; cos m u for m = 511, 513), and on
 // rows 0 and 512, in several half turns.
-TEST(LeanTier, BoundaryRows) {
+TEST(Tier1, BoundaryRows) {
   Exact200 exact;
-  LeanTally t;
+  Tier1Tally t;
   for (const int m : {0, 1, 511, 512, 513, 1023}) {
     for (const double turn : {0.0, 1.0, 6.0, 2047.0, 10000.0}) {
       const double k = 1024 * turn + m;
       for (int step = -1000; step <= 1000; ++step) {
         const double x = reference::multiple_of_pi(2 * k + step / 1000.0, 2048);
-        check_lean(x, &exact, &t);
+        check_tier1(x, &exact, &t);
       }
     }
   }
-  report_lean("rows 0, 1, 511, 512, 513, 1023", t);
+  report_tier1("rows 0, 1, 511, 512, 513, 1023", t);
 }
 
 }  // namespace

@@ -68,8 +68,8 @@ TEST(Soak, Int32MaxSamples) {
   for (Job& job : jobs) {
     threads.emplace_back([&job, samples, n] {
       const auto t0 = std::chrono::steady_clock::now();
-      job.variant.run(samples, n, job.limit, job.sines.data(), job.cosines.data(),
-                      job.amplitudes.data());
+      job.variant.run(samples, job.sines.data(), job.cosines.data(), job.amplitudes.data(), n,
+                      job.limit);
       job.seconds = seconds_since(t0);
     });
   }
@@ -105,7 +105,7 @@ TEST(Soak, BillionTerms) {
   for (const NamedVariant& v : variants()) {
     std::vector<double> s(kLimit + 1, kCanary), c(s), a(s);
     const auto t0 = std::chrono::steady_clock::now();
-    v.run(samples.data(), n, kLimit, s.data(), c.data(), a.data());
+    v.run(samples.data(), s.data(), c.data(), a.data(), n, kLimit);
     const double dt = seconds_since(t0);
     std::printf("%-8s N %d, L %d: %.1f s, %.2f ns/term\n", v.name.c_str(), n, kLimit, dt,
                 1e9 * dt / (static_cast<double>(n) * (kLimit - 1)));

@@ -21,15 +21,15 @@ struct NamedVariant {
   std::string name;
   Variant entry;  // harmonics first ... limit - 1
   // Harmonics 1 ... limit - 1, as fourier() computes them.
-  void run(const double* samples, std::int32_t n, std::int32_t limit, double* s, double* c,
-           double* a) const {
-    entry(samples, n, 1, limit, s, c, a);
+  void run(const double* samples, double* s, double* c, double* a, std::int32_t n,
+           std::int32_t limit) const {
+    entry(samples, s, c, a, n, 1, limit);
   }
 };
 
 // fourier() for the whole range, fourier_range() for the rest.
-inline void run_exported(const double* samples, std::int32_t n, std::int32_t first,
-                         std::int32_t limit, double* s, double* c, double* a) {
+inline void run_exported(const double* samples, double* s, double* c, double* a, std::int32_t n,
+                         std::int32_t first, std::int32_t limit) {
   if (first == 1)
     ASSERT_EQ(fourier(samples, s, c, a, nullptr, n, limit), limit);
   else

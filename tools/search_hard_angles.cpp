@@ -8,9 +8,9 @@
 // Method:
 //  1. Each shape below yields (i, j, N) triples: every one of a range, or
 //     draws from a random stream.
-//  2. The kernel's fast path is the filter. It declines every input whose sine
+//  2. The kernel's tier 2 is the filter. It declines every input whose sine
 //     or cosine it cannot round with certainty: its value hi + lo is within
-//     its bound E of a midpoint. E exceeds the fast path's error by at least
+//     its bound E of a midpoint. E exceeds tier 2's error by at least
 //     bounds::kDeclineMargin |f| (2^-74 relative, at least 2^-22 ulp), so an
 //     exact value that close to a midpoint is always declined: every hard
 //     case of the lists, which stop far below that, passes the filter.
@@ -50,7 +50,7 @@
 
 #include "math/simd_scalar.h"
 #include "math/sincos_bounds.h"
-#include "math/sincos_fast.h"
+#include "math/sincos_tier2.h"
 #if defined(__AVX2__) && defined(__FMA__)
 #include "math/simd_avx2.h"
 #endif
@@ -142,7 +142,7 @@ double midpoint_distance(mpfr_t y, mpfr_t scratch) {
 
 struct Counts {
   uint64_t inputs = 0;
-  uint64_t declined = 0;  // inputs the fast path declined, measured by MPFR
+  uint64_t declined = 0;  // inputs tier 2 declined, measured by MPFR
 };
 
 // Per thread: MPFR variables and the two lists.
@@ -168,7 +168,7 @@ struct Worker {
   }
 };
 
-// Feeds angles to the fast path in groups of its lane count and measures the
+// Feeds angles to tier 2 in groups of its lane count and measures the
 // declined ones.
 template <class Ops>
 struct Filter {
@@ -187,7 +187,7 @@ struct Filter {
     if (fill == 0) return;
     for (int k = fill; k < kLanes; ++k) xs[k] = 0.0;
     typename Ops::V s, c;
-    const int done = fourier_math::sincos_fast<Ops>(Ops::load(xs), &s, &c);
+    const int done = fourier_math::sincos_tier2<Ops>(Ops::load(xs), &s, &c);
     for (int k = 0; k < fill; ++k) {
       if (!(done & (1 << k))) worker->measure(xs[k], ts[k]);
     }
@@ -310,7 +310,7 @@ void write_list(const std::string& path, const char* function, const Options& op
   const double d0 = list.empty() ? 0.5 : list.begin()->d;
   const double dk = list.empty() ? 0.5 : list.rbegin()->d;
   // Within kDeclineMargin |f| of a midpoint, hence within this many ulps, the
-  // fast path declines every input: the list misses none up to there.
+  // tier 2 declines every input: the list misses none up to there.
   const double complete_within = fourier_math::bounds::kDeclineMargin * 0x1p52;
   if (dk > complete_within) {
     std::fprintf(stderr,
@@ -327,7 +327,7 @@ void write_list(const std::string& path, const char* function, const Options& op
                ", scale %g; the output does not depend on the\n",
                opt.seed, opt.scale);
   std::fprintf(f,
-               "# thread count.) Searched %" PRIu64 " angles; the fast path declined %" PRIu64
+               "# thread count.) Searched %" PRIu64 " angles; tier 2 declined %" PRIu64
                ", which MPFR measured at 200 bits:\n",
                total.inputs, total.declined);
   for (std::size_t k = 0; k < shapes.size(); ++k) {
@@ -453,7 +453,7 @@ int main(int argc, char** argv) {
              total, cos_all.set);
   std::fprintf(
       stderr,
-      "%" PRIu64 " angles in %.1f s on %u threads (%.3g per second); fast path declined %" PRIu64
+      "%" PRIu64 " angles in %.1f s on %u threads (%.3g per second); tier 2 declined %" PRIu64
       " (%.4f%%)\n",
       total.inputs, secs, opt.threads, static_cast<double>(total.inputs) / secs, total.declined,
       100.0 * static_cast<double>(total.declined) / static_cast<double>(total.inputs));

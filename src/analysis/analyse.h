@@ -16,7 +16,7 @@
 #include <cstdint>
 
 #include "math/compiler.h"
-#include "analysis/sum_lean.h"
+#include "analysis/sum_blocked.h"
 #include "math/sincos.h"
 
 namespace fourier_analysis {
@@ -43,8 +43,8 @@ static FOURIER_INLINE typename Ops::V one_nan(typename Ops::V v) {
 // chains for the core to overlap.
 constexpr int kDefaultChains = 4;
 
-// Vectors the SSE2 and AVX2 variants run in lockstep through the first
-// tier's blocks and through the harmonics of 2^15 and more
+// Vectors the SSE2 and AVX2 variants run in lockstep through tier 1
+// 's blocks and through the harmonics of 2^15 and more
 // (bench/whatif.h): two on x86-64, where two ran about 1.1 times as fast as
 // one and 1.02 (AVX2) or 1.06 (SSE2) times as fast as three or four; one on
 // 32-bit x86, whose eight vector registers hold one evaluation's values (the
@@ -81,13 +81,13 @@ static FOURIER_INLINE void sum_samples(const double* samples, std::int32_t sampl
     int done_k[kChains];
     for (int k = 0; k < kChains; ++k) {
       x[k] = Ops::div(Ops::mul(Ops::set(static_cast<double>(j + k)), w), nv);
-      done_k[k] = fourier_math::sincos_fast<Ops, kArgs>(x[k], &s[k], &c[k]);
+      done_k[k] = fourier_math::sincos_tier2<Ops, kArgs>(x[k], &s[k], &c[k]);
       done &= done_k[k];
     }
     // One test for all chains; the open lanes are finished out of line.
     if (__builtin_expect(done != kAll, 0)) {
       for (int k = 0; k < kChains; ++k)
-        if (done_k[k] != kAll) fourier_math::finish_lanes<Ops>(x[k], done_k[k], &s[k], &c[k]);
+        if (done_k[k] != kAll) fourier_math::finish_tier2_lanes<Ops>(x[k], done_k[k], &s[k], &c[k]);
     }
     for (int k = 0; k < kChains; ++k) {
       const V sample = Ops::set(samples[j + k]);
@@ -106,13 +106,13 @@ static FOURIER_INLINE void sum_samples(const double* samples, std::int32_t sampl
 }
 
 // Harmonics first ... first + Ops::kLanes - 1; lanes at or past the limit
-// are computed but not stored. kFirstTier: angles below 2^15 go through the
-// first tier in blocks (sum_lean.h); without it (kept for the benchmarks'
-// comparison), through sincos_fast like the others.
-template <class Ops, int kChains, bool kFirstTier>
-static FOURIER_INLINE void analyse_lanes(const double* samples, std::int32_t sample_count, double n,
-                                         std::int32_t first, std::int32_t limit, double* sines,
-                                         double* cosines, double* amplitudes) {
+// are computed but not stored. kTier1: angles below 2^15 go through the
+// tier 1 in blocks (sum_blocked.h); without it (kept for the benchmarks'
+// comparison), through sincos_tier2 like the others.
+template <class Ops, int kChains, bool kTier1>
+static FOURIER_INLINE void analyse_lanes(const double* samples, double* sines, double* cosines,
+                                         double* amplitudes, std::int32_t sample_count, double n,
+                                         std::int32_t first, std::int32_t limit) {
   using V = typename Ops::V;
   double harmonic[Ops::kLanes];
   for (int lane = 0; lane < Ops::kLanes; ++lane) harmonic[lane] = static_cast<double>(first) + lane;
@@ -124,8 +124,8 @@ static FOURIER_INLINE void analyse_lanes(const double* samples, std::int32_t sam
   V sum_s = Ops::set(0.0);
   V sum_c = Ops::set(0.0);
   if ((harmonic[Ops::kLanes - 1] * kAnalysisConstant) < 0x1p15) {
-    if constexpr (kFirstTier) {
-      sum_samples_lean<Ops>(samples, sample_count, w, nv, &sum_s, &sum_c);
+    if constexpr (kTier1) {
+      sum_samples_blocked<Ops>(samples, sample_count, w, nv, &sum_s, &sum_c);
     } else {
       sum_samples<Ops, fourier_math::Arguments::kShortNonNegative, kChains>(samples, sample_count,
                                                                             w, nv, &sum_s, &sum_c);
@@ -157,20 +157,20 @@ static FOURIER_INLINE void analyse_lanes(const double* samples, std::int32_t sam
 
 // Harmonics first ... limit - 1 (first >= 1): Wide::kLanes at a time while
 // that many remain, then Narrow::kLanes at a time, the last block masked.
-template <class Wide, class Narrow = Wide, int kChains = kDefaultChains, bool kFirstTier = true>
-static FOURIER_INLINE void analyse_range(const double* samples, std::int32_t sample_count,
-                                         std::int32_t first, std::int32_t limit, double* sines,
-                                         double* cosines, double* amplitudes) {
+template <class Wide, class Narrow = Wide, int kChains = kDefaultChains, bool kTier1 = true>
+static FOURIER_INLINE void analyse_range(const double* samples, double* sines, double* cosines,
+                                         double* amplitudes, std::int32_t sample_count,
+                                         std::int32_t first, std::int32_t limit) {
   const double n = static_cast<double>(sample_count);
   std::int32_t i = first;
   if constexpr (Wide::kLanes != Narrow::kLanes) {
     for (; limit - i >= Wide::kLanes; i += Wide::kLanes)
-      analyse_lanes<Wide, kChains, kFirstTier>(samples, sample_count, n, i, limit, sines, cosines,
-                                               amplitudes);
+      analyse_lanes<Wide, kChains, kTier1>(samples, sines, cosines, amplitudes, sample_count, n, i,
+                                           limit);
   }
   for (; i < limit; i += Narrow::kLanes) {
-    analyse_lanes<Narrow, kChains, kFirstTier>(samples, sample_count, n, i, limit, sines, cosines,
-                                               amplitudes);
+    analyse_lanes<Narrow, kChains, kTier1>(samples, sines, cosines, amplitudes, sample_count, n, i,
+                                           limit);
     if (limit - i <= Narrow::kLanes) break;  // i + kLanes could overflow
   }
 }

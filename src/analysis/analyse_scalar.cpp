@@ -1,10 +1,9 @@
 // The analysis one harmonic at a time, in plain double arithmetic: the
 // variant of every target, and the one the others are held to.
 #include "analysis/analyse.h"
+#include "analysis/variant_row.h"
 #include "analysis/variants.h"
 #include "math/simd_scalar.h"
-#include "math/sincos.h"
-#include "math/sincos_lean.h"
 
 namespace fourier_analysis {
 
@@ -12,21 +11,16 @@ namespace {
 
 using Ops = fourier_math::ScalarOps;
 
-void analyse_scalar(const double* samples, std::int32_t sample_count, std::int32_t first_harmonic,
-                    std::int32_t harmonic_limit, double* sines, double* cosines,
-                    double* amplitudes) {
-  analyse_range<Ops>(samples, sample_count, first_harmonic, harmonic_limit, sines, cosines,
-                     amplitudes);
+void analyse_scalar(const double* samples, double* sines, double* cosines, double* amplitudes,
+                    std::int32_t sample_count, std::int32_t first_harmonic,
+                    std::int32_t harmonic_limit) {
+  analyse_range<Ops>(samples, sines, cosines, amplitudes, sample_count, first_harmonic,
+                     harmonic_limit);
 }
 
 }  // namespace
 
-extern const VariantRow kScalarVariant = {"scalar",
-                                          analyse_scalar,
-                                          nullptr,
-                                          fourier_math::sincos_fast_arrays<Ops>,
-                                          fourier_math::sincos_lean_arrays<Ops>,
-                                          Ops::kLanes,
-                                          Ops::kHasFma};
+extern constexpr VariantRow kScalarVariant =
+    variant_row<Ops>("scalar", analyse_scalar, kEveryCpuRunsIt);
 
 }  // namespace fourier_analysis

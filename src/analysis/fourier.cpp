@@ -10,14 +10,27 @@ namespace fourier_analysis {
 
 #if defined(FOURIER_DISPATCH_BY_LOADER)
 
-Variant choose_variant(std::int64_t terms) {
-  (void)terms;
-  return best_variant();
+namespace {
+// The loader calls this once and binds fourier_analyse_best to its result.
+extern "C" FOURIER_LOADER_CODE Variant fourier_resolve_analysis() { return best_row().analyse; }
+}  // namespace
+
+extern "C" void fourier_analyse_best(const double* samples, double* sines, double* cosines,
+                                     double* amplitudes, std::int32_t sample_count,
+                                     std::int32_t first_harmonic, std::int32_t harmonic_limit)
+    __attribute__((ifunc("fourier_resolve_analysis")));
+
+Variant choose_variant(std::int64_t) { return best_row().analyse; }
+
+// Harmonics first ... limit - 1 (1 <= first < limit) through the loader's
+// binding.
+static FOURIER_INLINE void analyse(const double* samples, double* sines, double* cosines,
+                                   double* amplitudes, std::int32_t sample_count,
+                                   std::int32_t first, std::int32_t limit) {
+  fourier_analyse_best(samples, sines, cosines, amplitudes, sample_count, first, limit);
 }
 
 #else
-
-namespace {
 
 // Below this many terms a call runs the baseline variant without asking the
 // CPU. Under virtualisation CPUID and XGETBV trap to the hypervisor and cost
@@ -28,59 +41,24 @@ namespace {
 // lies lower still, so from 2^10 terms on a call never loses by asking.
 constexpr std::int64_t kDispatchTerms = std::int64_t{1} << 10;
 
-}  // namespace
-
-// The first row this CPU runs; for small calls the first that needs no
-// question to the CPU.
 Variant choose_variant(std::int64_t terms) {
-  const VariantTable table = variant_table();
-  if (terms >= kDispatchTerms) return best_variant();
-  for (const VariantRow* row : table)
-    if (!row->runs_on) return row->analyse;
-  return table.last[-1]->analyse;  // not reached: the last row needs no question
+  return (terms >= kDispatchTerms ? best_row() : best_row_without_cpu_check()).analyse;
+}
+
+// Harmonics first ... limit - 1 (1 <= first < limit) with the variant for
+// this call.
+static FOURIER_INLINE void analyse(const double* samples, double* sines, double* cosines,
+                                   double* amplitudes, std::int32_t sample_count,
+                                   std::int32_t first, std::int32_t limit) {
+  const std::int64_t terms = std::int64_t{sample_count} * (limit - first);
+  choose_variant(terms)(samples, sines, cosines, amplitudes, sample_count, first, limit);
 }
 
 #endif
 
 }  // namespace fourier_analysis
 
-namespace {
-
-#if defined(FOURIER_DISPATCH_BY_LOADER)
-extern "C" {
-// The loader calls this once and binds fourier_analyse_best to its result.
-FOURIER_LOADER_CODE fourier_analysis::Variant fourier_resolve_analysis() {
-  return fourier_analysis::best_variant();
-}
-}
-#endif
-
-}  // namespace
-
-#if defined(FOURIER_DISPATCH_BY_LOADER)
-extern "C" void fourier_analyse_best(const double* samples, std::int32_t sample_count,
-                                     std::int32_t first_harmonic, std::int32_t harmonic_limit,
-                                     double* sines, double* cosines, double* amplitudes)
-    __attribute__((ifunc("fourier_resolve_analysis")));
-#endif
-
-namespace {
-
-// Harmonics first ... limit - 1 (1 <= first < limit) with the variant for
-// this call.
-FOURIER_INLINE void analyse(const double* samples, std::int32_t sample_count, std::int32_t first,
-                            std::int32_t limit, double* sines, double* cosines,
-                            double* amplitudes) {
-#if defined(FOURIER_DISPATCH_BY_LOADER)
-  fourier_analyse_best(samples, sample_count, first, limit, sines, cosines, amplitudes);
-#else
-  const std::int64_t terms = std::int64_t{sample_count} * (limit - first);
-  fourier_analysis::choose_variant(terms)(samples, sample_count, first, limit, sines, cosines,
-                                          amplitudes);
-#endif
-}
-
-}  // namespace
+using fourier_analysis::analyse;
 
 // 32-bit callers may pass a stack aligned to 4 bytes only; the vector code
 // below spills 16- and 32-byte values, so the entry realigns it.
@@ -95,7 +73,7 @@ fourier(const double* samples, double* sines, double* cosines, double* amplitude
         std::int32_t sample_count, std::int32_t harmonic_limit) {
   (void)reserved;
   if (harmonic_limit <= 1) return 1;
-  analyse(samples, sample_count, 1, harmonic_limit, sines, cosines, amplitudes);
+  fourier_analysis::analyse(samples, sines, cosines, amplitudes, sample_count, 1, harmonic_limit);
   return harmonic_limit;
 }
 
@@ -106,7 +84,8 @@ extern "C" FOURIER_REALIGN FOURIER_API std::int32_t fourier_range(
     std::int32_t sample_count, std::int32_t first_harmonic, std::int32_t harmonic_limit) {
   const std::int32_t start = first_harmonic > 1 ? first_harmonic : 1;
   if (start >= harmonic_limit) return start;
-  analyse(samples, sample_count, start, harmonic_limit, sines, cosines, amplitudes);
+  fourier_analysis::analyse(samples, sines, cosines, amplitudes, sample_count, start,
+                            harmonic_limit);
   return harmonic_limit;
 }
 #endif

@@ -2,6 +2,8 @@
 // (no instruction beyond the target's baseline may run before a check).
 #include "analysis/variants.h"
 
+#include <cstddef>
+
 #if defined(FOURIER_X86)
 #include <cpuid.h>
 #endif
@@ -47,13 +49,30 @@ const VariantRow* find_variant(const char* name) {
   return nullptr;
 }
 
-const VariantRow* best_row_on(const CpuFeatures& cpu) {
-  for (const VariantRow* row : kRows)
-    if (!row->runs_on || row->runs_on(cpu)) return row;
-  return kRows[sizeof kRows / sizeof kRows[0] - 1];  // not reached: it needs no check
+namespace {
+
+// The one search of the table: the first row a CPU with these features
+// runs, or without them (null) the first that needs no question to the CPU.
+// The last row needs none, so the search always ends on a row.
+FOURIER_LOADER_CODE const VariantRow& first_row_on(const CpuFeatures* cpu) {
+  constexpr std::size_t kLast = sizeof kRows / sizeof kRows[0] - 1;
+  for (std::size_t k = 0; k < kLast; ++k) {
+    const VariantRow& row = *kRows[k];
+    if (row.cpu_runs_it == kEveryCpuRunsIt || (cpu && row.cpu_runs_it(*cpu))) return row;
+  }
+  return *kRows[kLast];
 }
 
-Variant best_variant() { return best_row_on(read_cpu_features())->analyse; }
+}  // namespace
+
+const VariantRow& best_row() {
+  const CpuFeatures cpu = read_cpu_features();
+  return first_row_on(&cpu);
+}
+
+const VariantRow& best_row_on(const CpuFeatures& cpu) { return first_row_on(&cpu); }
+
+const VariantRow& best_row_without_cpu_check() { return first_row_on(nullptr); }
 
 const char* variant_name(Variant v) {
   for (const VariantRow* row : variant_table())
@@ -90,10 +109,10 @@ bool runs_avx2_fma(const CpuFeatures& cpu) {
          (cpu.leaf7_ebx & (1u << 5));
 }
 
-// AVX-512F on top of the above, and the opmask state and both halves of the
-// upper ZMM state (XCR0 bits 5, 6 and 7) saved too: a system that saves
-// only YMM state would lose the k registers and ZMM0-31's upper halves on
-// every context switch, so the CPU's own flag is not enough.
+// AVX-512F on top of the above, and the opmask registers, the upper halves
+// of ZMM0-15 and ZMM16-31 (XCR0 bits 5, 6 and 7) saved too: a system that
+// saves only YMM state would lose them on every context switch, so the
+// CPU's own flag is not enough.
 bool runs_avx512(const CpuFeatures& cpu) {
   const std::uint64_t xmm_ymm_opmask_zmm = 0x6 | 0x20 | 0x40 | 0x80;
   return runs_avx2_fma(cpu) && (cpu.xcr0 & xmm_ymm_opmask_zmm) == xmm_ymm_opmask_zmm &&

@@ -10,8 +10,8 @@ prints its budget step by step, then its claims; it exits with status 1 when
 a claimed bound does not cover what its budget adds up to. CTest runs it as
 Kernel.ErrorBudget (label kernel).
 
-The budgets follow the Algorithm blocks and the comments of sincos_fast.h and
-sincos_accurate.cpp: each row is one rounding or one approximation, its bound
+The budgets follow the Algorithm blocks and the comments of sincos_tier2.h and
+sincos_tier3.cpp: each row is one rounding or one approximation, its bound
 computed from the ranges (|r| <= kReducedMax u, the table's 26-bit heads, the
 unit roundoff 2^-53, the constants as the tables hold them). What is exact
 (the error-free transformations, the Sterbenz subtractions) adds nothing and
@@ -21,9 +21,9 @@ is within 0.1% of the values at their ends.
 
 Premises taken as known, not computed here: no double lies within 2^-61 of
 a multiple of pi/2 (the published worst cases for argument reduction), so for
-k != 0, |r| >= 2^-70 (512 |x| is a double too) and no term of the fast path
+k != 0, |r| >= 2^-70 (512 |x| is a double too) and no term of tier 2
 underflows; for k = 0 only arguments below 2^-300 have terms that underflow,
-and for those the fast path's values are x and 1 plus terms far below half
+and for those tier 2's values are x and 1 plus terms far below half
 an ulp, underflowed or not.
 
 Adding a tier. A tier is a function that takes the constants (a dict: name
@@ -31,12 +31,12 @@ to number, or to a list of rows for a table) and returns a Budget: sections
 of rows of error terms, and claims, each a value the rows add up to against a
 bound from a header. For a further tier, say a cheaper first one with a
 constant absolute bound E in its own header, over a table that
-`gen_tables.py lean` writes:
+`gen_tables.py tier1` writes:
   1. add its headers to HEADERS, so that their constants are read;
-  2. write `def lean_tier(c):` along the lines of fast_tier: b =
-     Budget("first tier (sincos_lean.h)"), b.section(...) and b.row(...) for
+  2. write `def tier1_budget(c):` along the lines of tier2_budget: b =
+     Budget("tier 1 (sincos_tier1.h)"), b.section(...) and b.row(...) for
      each step's terms, then b.claim("E covers the budget", b.total()[0],
-     "<=", c["kLeanError"]);
+     "<=", c["kTier1Error"]);
   3. append it to TIERS.
 Kernel.TablesRegenerate checks a generated header against gen_tables.py's
 output; a new one takes one line in tests/CMakeLists.txt,
@@ -51,10 +51,10 @@ import mpmath
 mpmath.mp.prec = 300
 mpf = mpmath.mpf
 HERE = os.path.dirname(os.path.abspath(__file__))
-HEADERS = ["sincos_bounds.h", "sincos_tables.h", "sincos_lean_table.h"]
+HEADERS = ["sincos_bounds.h", "sincos_tables.h", "sincos_tier1_table.h"]
 
 EPS = mpf(2) ** -53  # unit roundoff of binary64
-U = mpf(2) ** -72    # the fast path's unit of error
+U = mpf(2) ** -72    # tier 2's unit of error
 U_PI = mpmath.pi / 1024  # the reduction unit u
 
 
@@ -145,7 +145,7 @@ def fmt(v, unit):
     return "%.6f" % float(v) if unit == "6" else "%.4f" % float(v)
 
 
-# --- The fast path (sincos_fast.h) ---------------------------------------
+# --- Tier 2 (sincos_tier2.h) ---------------------------------------
 
 def reduction_budget(b, c):
     """Step 1: the absolute error of rh + rl for each reduction."""
@@ -332,8 +332,8 @@ def table_extremes(c, r_max, lead, cross, want_max):
     return best
 
 
-def fast_tier(c):
-    b = Budget("fast path (sincos_fast.h)")
+def tier2_budget(c):
+    b = Budget("tier 2 (sincos_tier2.h)")
     b.section("step 1, k = round(|x| / u): |r| / u at most", ("u",), ("",))
     b.row("1/2", mpf(1) / 2)
     b.row("|x| kInvUnit rounded (plain arithmetic), |x| < 2^35", half_ulp(mpf(2) ** 35 / U_PI))
@@ -381,10 +381,10 @@ def fast_tier(c):
     return b
 
 
-# --- The accurate path (sincos_accurate.cpp) ------------------------------
+# --- Tier 3 (sincos_tier3.cpp) ------------------------------
 
-def accurate_tier(c):
-    b = Budget("accurate path (sincos_accurate.cpp): errors in units of 2^-224")
+def tier3_budget(c):
+    b = Budget("tier 3 (sincos_tier3.cpp): errors in units of 2^-224")
     theta_max, t_max = mpmath.pi / 4, (mpmath.pi / 4) ** 2
     b.section("step 2: theta = f pi/2, 0 <= f <= 1/2", ("2^-224",), ("",))
     frac = 1 + mpf(2) ** -31  # f within 2^-255, then cut to 224 bits
@@ -420,25 +420,25 @@ def accurate_tier(c):
     b.row("the product truncated", 1)
     b.row("Taylor terms beyond theta^50", tail)
     sin_err = b.total()[0]
-    units = c["kAccurateErrorUnits"]
-    b.claim("step 4: kAccurateErrorUnits covers the cosine", cos_err, "<=", units, "")
-    b.claim("step 4: kAccurateErrorUnits covers the sine", sin_err, "<=", units, "")
+    units = c["kTier3ErrorUnits"]
+    b.claim("step 4: kTier3ErrorUnits covers the cosine", cos_err, "<=", units, "")
+    b.claim("step 4: kTier3ErrorUnits covers the sine", sin_err, "<=", units, "")
     return b
 
 
-# --- The first tier (sincos_lean.h) -----------------------------------------
+# --- Tier 1 (sincos_tier1.h) -----------------------------------------
 
-def lean_tier(c):
+def tier1_budget(c):
     """Absolute errors throughout: |S|, |C| <= 1, 0 < x < 2^15."""
-    b = Budget("first tier (sincos_lean.h): absolute errors, 0 < x < 2^15")
+    b = Budget("tier 1 (sincos_tier1.h): absolute errors, 0 < x < 2^15")
     x_max = mpf(2) ** 15
     k_max = mpmath.floor(x_max / U_PI + 1)
     b.section("step 1, k = round(x / u): |r| / u at most", ("u",), ("",))
     b.row("1/2", mpf(1) / 2)
     b.row("x kInvUnit rounded (plain arithmetic), x < 2^15", half_ulp(x_max / U_PI))
     b.row("kInvUnit against 1/u, times x < 2^15", abs(c["kInvUnit"] - 1 / U_PI) * x_max)
-    b.claim("|r| / u <= kLeanReducedMax", b.total()[0], "<=", c["kLeanReducedMax"], "6")
-    r_max = c["kLeanReducedMax"] * U_PI * (1 + EPS)
+    b.claim("|r| / u <= kTier1ReducedMax", b.total()[0], "<=", c["kTier1ReducedMax"], "6")
+    r_max = c["kTier1ReducedMax"] * U_PI * (1 + EPS)
 
     # Step 1: the reductions' absolute errors and the part of |rl| beyond
     # 2^-53 |rh| (rl is the rounding error of rh plus what is left of k u).
@@ -450,7 +450,7 @@ def lean_tier(c):
           k_max * abs(U_PI - c["kUnit1"] - c["kUnit2"]))
     fused_red = b.total()[0]
     fused_rl = half_ulp(d_max) + half_ulp(EPS * r_max + half_ulp(d_max))
-    b.section("step 1, plain: reduce_short (sincos_fast.h)")
+    b.section("step 1, plain: reduce_short (sincos_tier2.h)")
     k_unit4 = k_max * abs(c["kShortUnit4"])
     b.row("k kShortUnit4 rounded", half_ulp(k_unit4))
     b.row("rl = eb - k kShortUnit4 rounded", half_ulp(EPS * r_max + k_unit4))
@@ -461,7 +461,7 @@ def lean_tier(c):
 
     # Step 2 and what step 4 relies on, row by row.
     pair, tail, exact = mpf(0), mpf(0), True
-    for m, (s_h, c_h, s_l, c_l) in enumerate(c["kLeanTable"]):
+    for m, (s_h, c_h, s_l, c_l) in enumerate(c["kTier1Table"]):
         for h, l, v in ((s_h, s_l, mpmath.sin(m * U_PI)), (c_h, c_l, mpmath.cos(m * U_PI))):
             pair = max(pair, abs(h + l - v))
             tail = max(tail, abs(l))
@@ -507,28 +507,28 @@ def lean_tier(c):
         b.row("left out: a_l cc, b_l (sc + rl)", tail * cc_max + tail * (sc_max + rl_max))
         b.row("table: 2^-106 for a and for b r", pair * (1 + r_max))
         b.row("reduction, through a slope of at most 1", red)
-        b.row("rounding test: lo -+ E rounded", half_ulp(lo_max + c["kLeanError"]))
+        b.row("rounding test: lo -+ E rounded", half_ulp(lo_max + c["kTier1Error"]))
         totals.append(b.total()[0])
-        b.claim("%s: kLeanError covers the budget" % ("fused" if fused else "plain"),
-                totals[-1], "<=", c["kLeanError"])
+        b.claim("%s: kTier1Error covers the budget" % ("fused" if fused else "plain"),
+                totals[-1], "<=", c["kTier1Error"])
     return b
 
 
-def lean_table_turn(c):
-    """The first tier's table spans a whole turn, k mod 2048, with no sign step:
-    rows 1024 ... 2047 must be rows 0 ... 1023 negated, element by element, so
-    that every intermediate value of the combination is the first half's
-    negated (rounding to nearest is symmetric). lean_tier holds every one of
-    the 2048 rows to sin(m u) and cos(m u) within 2^-106."""
-    b = Budget("first tier's table (sincos_lean_table.h): a whole turn, signs in the rows")
-    rows = c["kLeanTable"]
+def tier1_table_turn(c):
+    """Tier 1's table spans a whole turn, k mod 2048, with no sign step: rows
+    1024 ... 2047 must be rows 0 ... 1023 negated, element by element, so that
+    every intermediate value of the combination is the first half's negated
+    (rounding to nearest is symmetric). tier1_budget holds every one of the
+    2048 rows to sin(m u) and cos(m u) within 2^-106."""
+    b = Budget("tier 1's table (sincos_tier1_table.h): a whole turn, signs in the rows")
+    rows = c["kTier1Table"]
     mirrored = len(rows) == 2048 and all(
         rows[m + 1024] == [-v for v in rows[m]] for m in range(1024))
     b.claim("2048 rows, row m + 1024 = -(row m) for m < 1024", mirrored, ">=", 1, "?")
     return b
 
 
-TIERS = [fast_tier, lean_tier, lean_table_turn, accurate_tier]
+TIERS = [tier2_budget, tier1_budget, tier1_table_turn, tier3_budget]
 
 
 def main():

@@ -1,22 +1,22 @@
-// The error bounds of the sine/cosine kernel, each written once. The fast
-// path's rounding test and the accurate path use them, the tests measure
+// The error bounds of the sine/cosine kernel, each written once. Tier
+// 2's rounding test and tier 3 use them, the tests measure
 // against them, and check_bounds.py (beside this file) re-adds the error
 // budget behind each one from its parts and fails when a bound here does not
 // cover it. Every value is a literal, so that the script reads it as written.
 //
-// Units: u = pi/1024, the fast path's reduction unit; a unit of the accurate
-// path's fixed point is 2^-224.
+// Units: u = pi/1024, tier 2's reduction unit; a unit of tier 3
+// 's fixed point is 2^-224.
 #ifndef FOURIER_SINCOS_BOUNDS_H
 #define FOURIER_SINCOS_BOUNDS_H
 
 namespace fourier_math {
 namespace bounds {
 
-// Fast path, step 1: |r| = ||x| - k u| <= kReducedMax u, k the rounding of
+// Tier 2, step 1: |r| = ||x| - k u| <= kReducedMax u, k the rounding of
 // |x|/u as computed (|x| < 2^35).
 constexpr double kReducedMax = 0.5017;
 
-// Fast path, step 1: |rh + rl - (|x| - k u)| for k != 0 (for k = 0 the
+// Tier 2, step 1: |rh + rl - (|x| - k u)| for k != 0 (for k = 0 the
 // reduced argument is |x| exactly), by reduction.
 constexpr double kReduceShortError = 0x1p-115;  // |x| < 2^15, plain arithmetic
 constexpr double kReduceLongError = 0x1p-113;   // |x| < 2^35, plain arithmetic
@@ -24,12 +24,12 @@ constexpr double kReduceFusedError = 0x1p-115;  // |x| < 2^35, fused multiply-ad
 // The largest of the three.
 constexpr double kReductionError = 0x1p-113;
 
-// Fast path, step 5: e_r, the reduction's share of the bound E for k != 0.
+// Tier 2, step 5: e_r, the reduction's share of the bound E for k != 0.
 // An error d in r moves sin(m u + r) and cos(m u + r) by at most |d|; twice
 // kReductionError also covers the table's and the polynomials' slopes.
 constexpr double kReducedArgumentError = 0x1p-112;
 
-// Fast path, steps 2 to 4: e_c, the error of a combination hi + lo against
+// Tier 2, steps 2 to 4: e_c, the error of a combination hi + lo against
 // the exact value for the computed r, is at most
 //   kLeadError a_hi + kCrossError b_hi |rh|,
 // where a = a_hi + a_lo is the table value the result starts from (S for the
@@ -43,24 +43,24 @@ constexpr double kCrossError = 0x1p-70;   // 4 * 2^-72
 // with r near u/2): 2^-67.8.
 constexpr double kCombineRelativeError = 0x1.26p-68;
 
-// The fast path declines every argument whose exact sine or cosine f lies
+// Tier 2 declines every argument whose exact sine or cosine f lies
 // within kDeclineMargin |f| (at least 2^-22 ulp) of a midpoint between two
 // doubles: E exceeds the error of hi + lo and the rounding test's own
 // roundings by at least that much. So a search for hard-to-round arguments
 // that measures only the declined ones misses none that close to a midpoint.
 constexpr double kDeclineMargin = 0x1p-74;
 
-// First tier (sincos_lean.h), 0 < x < 2^15: |r| = |x - k u| <= kLeanReducedMax u.
-constexpr double kLeanReducedMax = 0.5000001;
+// Tier 1 (sincos_tier1.h), 0 < x < 2^15: |r| = |x - k u| <= kTier1ReducedMax u.
+constexpr double kTier1ReducedMax = 0.5000001;
 
-// First tier: the constant absolute bound E of its rounding test. It covers
+// Tier 1: the constant absolute bound E of its rounding test. It covers
 // the whole budget of sin(m u + r) and cos(m u + r) as hi + lo (|S|, |C| <=
 // 1), the test's own roundings included: 2^-69.8 fused, 2^-69.7 plain.
-constexpr double kLeanError = 0x1p-69;
+constexpr double kTier1Error = 0x1p-69;
 
-// Accurate path: sin and cos of the reduced angle in fixed point with 224
-// fraction bits, within kAccurateErrorUnits units of 2^-224 (2^-219).
-constexpr int kAccurateErrorUnits = 32;
+// Tier 3: sin and cos of the reduced angle in fixed point with 224
+// fraction bits, within kTier3ErrorUnits units of 2^-224 (2^-219).
+constexpr int kTier3ErrorUnits = 32;
 
 }  // namespace bounds
 }  // namespace fourier_math

@@ -5,8 +5,8 @@
  * 2^10) and above it,
  * harmonic counts that leave a partial last block for every block width
  * (2, 4, 8 or 12 harmonics), and calls whose angles include some that the
- * fast sine/cosine path leaves to the accurate path (with the kernel's
- * present error bounds; counted with a breakpoint on sincos_accurate under
+ * sine/cosine kernel's tier 2 leaves to tier 3 (with the kernel's
+ * present error bounds; counted with a breakpoint on sincos_tier3 under
  * the native printer): accurate_path on a small call, many_samples,
  * large_odd_tail and large_angles on large ones; harmonics whose angles pass
  * 2^15, where the kernel's short reduction ends; and impulses at angles

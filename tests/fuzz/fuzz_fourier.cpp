@@ -128,8 +128,8 @@ struct Outputs {
 
 bool untouched(double x) { return reference::bits(x) == kCanaryBits; }
 
-void run_exported(const double* samples, std::int32_t n, std::int32_t first, std::int32_t limit,
-                  double* s, double* c, double* a) {
+void run_exported(const double* samples, double* s, double* c, double* a, std::int32_t n,
+                  std::int32_t first, std::int32_t limit) {
   if (first != 1) fail("fourier() called for a part", n, limit, first);
   if (fourier(samples, s, c, a, nullptr, n, limit) != limit) fail("fourier() result", n, limit, -1);
 }
@@ -210,7 +210,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const NamedVariant& v : kVariants) {
     results.emplace_back(slots);
     Outputs& out = results.back();
-    v.run(samples_ptr, n, 1, limit, out.sines.data(), out.cosines.data(), out.amplitudes.data());
+    v.run(samples_ptr, out.sines.data(), out.cosines.data(), out.amplitudes.data(), n, 1, limit);
     if (n > 0 && std::memcmp(samples.data(), before.data(), samples.size() * sizeof(double)) != 0)
       fail("samples changed", n, limit, -1);
     for (std::size_t i = 0; i < slots; ++i) {

@@ -1,4 +1,4 @@
-// The accurate path of the correctly rounded sine and cosine: exact integer
+// Tier 3 of the correctly rounded sine and cosine: exact integer
 // arithmetic in 224-bit fixed point, for every double.
 //
 // Algorithm, for |x| >= 2^-27 and finite:
@@ -16,7 +16,7 @@
 //     2^-240. Every Horner intermediate lies in [0, 1]: each step subtracts
 //     less than it started from, since t cn+2 < cn. Each step truncates by
 //     at most 1 unit and scales the earlier errors by t <= 0.62.
-//  4. Both results have an absolute error below bounds::kAccurateErrorUnits
+//  4. Both results have an absolute error below bounds::kTier3ErrorUnits
 //     = 32 units of 2^-224 = 2^-219 (check_bounds.py adds up 9.4 for the
 //     sine and 7.9 for the cosine: theta, t, the Horner steps and their
 //     constants). Since |x| mod pi/2 is never below 2^-62 for a double (the
@@ -276,7 +276,7 @@ u32 reduce_quadrant(double x, u32 f[8]) {
 
 }  // namespace
 
-bool sincos_accurate(double x, SinCos* out) {
+bool sincos_tier3(double x, SinCos* out) {
   u64 bits;
   __builtin_memcpy(&bits, &x, sizeof bits);
   const u64 abs_bits = bits & ~(u64{1} << 63);
@@ -318,7 +318,7 @@ bool sincos_accurate(double x, SinCos* out) {
 
   // sin(q pi/2 + a) = (sin a, cos a, -sin a, -cos a)[q],
   // cos(q pi/2 + a) = (cos a, -sin a, -cos a, sin a)[q], a = +-theta.
-  constexpr u32 kErrUnits = bounds::kAccurateErrorUnits;
+  constexpr u32 kErrUnits = bounds::kTier3ErrorUnits;
   double sin_mag, cos_mag;
   const bool ok_s = round_certain((q & 1) ? cos_t : sin_t, kErrUnits, &sin_mag);
   const bool ok_c = round_certain((q & 1) ? sin_t : cos_t, kErrUnits, &cos_mag);

@@ -1,41 +1,41 @@
 // The sums over the samples for harmonics whose angles stay below 2^15, in
-// blocks of kLeanBlock samples and three stages per block:
-//   A. x = (j w) / N for the block, with what the first tier needs of k (the
+// blocks of kBlockSamples samples and three stages per block:
+//   A. x = (j w) / N for the block, with what tier 1 needs of k (the
 //      shifted k and the table row offsets as integers), into small buffers;
-//   B. the first tier (sincos_lean) over the buffers, its lane masks kept
+//   B. tier 1 (sincos_tier1) over the buffers, its lane masks kept
 //      and ANDed into one block mask; when that shows an open lane, a cold
-//      pass finishes the open vectors (finish_first_tier: sincos_fast, then
-//      sincos_accurate);
+//      pass finishes the open vectors (finish_tier1_lanes: sincos_tier2, then
+//      sincos_tier3);
 //   C. the terms sin(x) s[j] + sum and cos(x) s[j] + sum, in j order.
 // The stages only move where values are computed; every lane still performs
 // the scalar sequence of roundings, and every sine and cosine is correctly
 // rounded. Stage B's hot loop holds no call, so the compiler keeps its
 // constants and values in registers.
 //
-// j = 0 is peeled: its x is 0, which the first tier's absolute test cannot
+// j = 0 is peeled: its x is 0, which tier 1's absolute test cannot
 // settle; sin 0 = +0 and cos 0 = 1 enter the sums with the same multiply and
 // add as every other term. The last block is padded with x = 1, whose terms
 // are computed (nothing in them raises more than inexact) and never summed.
-#ifndef FOURIER_SUM_LEAN_H
-#define FOURIER_SUM_LEAN_H
+#ifndef FOURIER_SUM_BLOCKED_H
+#define FOURIER_SUM_BLOCKED_H
 
 #include <cstdint>
 
 #include "math/compiler.h"
 #include "math/sincos.h"
-#include "math/sincos_lean.h"
+#include "math/sincos_tier1.h"
 
 namespace fourier_analysis {
 
 // Samples per block: enough to keep stage B's loop busy, few enough that the
 // buffers stay small.
-constexpr int kLeanBlock = 16;
+constexpr int kBlockSamples = 16;
 
 // The sums for the lanes of w = i * 6.28, every angle below 2^15.
 template <class Ops>
-static FOURIER_INLINE void sum_samples_lean(const double* samples, std::int32_t sample_count,
-                                            typename Ops::V w, typename Ops::V nv,
-                                            typename Ops::V* sum_s, typename Ops::V* sum_c) {
+static FOURIER_INLINE void sum_samples_blocked(const double* samples, std::int32_t sample_count,
+                                               typename Ops::V w, typename Ops::V nv,
+                                               typename Ops::V* sum_s, typename Ops::V* sum_c) {
   using V = typename Ops::V;
   constexpr int kLanes = Ops::kLanes;
   constexpr int kAll = (1 << kLanes) - 1;
@@ -45,50 +45,50 @@ static FOURIER_INLINE void sum_samples_lean(const double* samples, std::int32_t 
     *sum_s = Ops::add(Ops::mul(Ops::set(0.0), sample), *sum_s);
     *sum_c = Ops::add(Ops::mul(Ops::set(1.0), sample), *sum_c);
   }
-  alignas(32) double xs[kLeanBlock][kLanes], ks[kLeanBlock][kLanes];
-  typename Ops::M oks[kLeanBlock];
-  alignas(32) double ss[kLeanBlock][kLanes], cs[kLeanBlock][kLanes];
-  alignas(32) std::uint64_t rows[kLeanBlock][kLanes];
-  for (std::int32_t j0 = 1; j0 < sample_count; j0 += kLeanBlock) {
-    const int count = sample_count - j0 < kLeanBlock ? sample_count - j0 : kLeanBlock;
+  alignas(32) double xs[kBlockSamples][kLanes], ks[kBlockSamples][kLanes];
+  typename Ops::M oks[kBlockSamples];
+  alignas(32) double ss[kBlockSamples][kLanes], cs[kBlockSamples][kLanes];
+  alignas(32) std::uint64_t rows[kBlockSamples][kLanes];
+  for (std::int32_t j0 = 1; j0 < sample_count; j0 += kBlockSamples) {
+    const int count = sample_count - j0 < kBlockSamples ? sample_count - j0 : kBlockSamples;
 
     // A.
     const auto stage_a = [&](int b, V x) {
-      const V k = fourier_math::lean_shifted_k<Ops>(x);
+      const V k = fourier_math::tier1_shifted_k<Ops>(x);
       Ops::store(xs[b], x);
       Ops::store(ks[b], k);
-      Ops::u_store(rows[b], fourier_math::lean_row_offsets<Ops>(k));
+      Ops::u_store(rows[b], fourier_math::tier1_row_offsets<Ops>(k));
     };
     // j as a double, counted up by exact additions of 1 (j < 2^31).
     V j = Ops::set(static_cast<double>(j0));
     const V one = Ops::set(1.0);
-    if (count == kLeanBlock) {
+    if (count == kBlockSamples) {
 #pragma GCC unroll 16
-      for (int b = 0; b < kLeanBlock; ++b, j = Ops::add(j, one))
+      for (int b = 0; b < kBlockSamples; ++b, j = Ops::add(j, one))
         stage_a(b, Ops::div(Ops::mul(j, w), nv));
     } else {
       for (int b = 0; b < count; ++b, j = Ops::add(j, one))
         stage_a(b, Ops::div(Ops::mul(j, w), nv));
-      for (int b = count; b < kLeanBlock; ++b) stage_a(b, one);
+      for (int b = count; b < kBlockSamples; ++b) stage_a(b, one);
     }
 
     // B.
     // The block mask starts true in every lane (1 = 1).
     typename Ops::M all = Ops::eq(one, one);
-    for (int b = 0; b < kLeanBlock; ++b) {
+    for (int b = 0; b < kBlockSamples; ++b) {
       V s, c;
       oks[b] =
-          fourier_math::sincos_lean_rows<Ops>(Ops::load(xs[b]), Ops::load(ks[b]), rows[b], &s, &c);
+          fourier_math::sincos_tier1_rows<Ops>(Ops::load(xs[b]), Ops::load(ks[b]), rows[b], &s, &c);
       Ops::store(ss[b], s);
       Ops::store(cs[b], c);
       all = Ops::mask_and(all, oks[b]);
     }
     if (__builtin_expect(Ops::movemask(all) != kAll, 0)) {
       for (int b = 0; b < count; ++b) {
-        const int lean = Ops::movemask(oks[b]);
-        if (lean == kAll) continue;
+        const int settled = Ops::movemask(oks[b]);
+        if (settled == kAll) continue;
         V s = Ops::load(ss[b]), c = Ops::load(cs[b]);
-        fourier_math::finish_first_tier<Ops>(Ops::load(xs[b]), lean, &s, &c);
+        fourier_math::finish_tier1_lanes<Ops>(Ops::load(xs[b]), settled, &s, &c);
         Ops::store(ss[b], s);
         Ops::store(cs[b], c);
       }
@@ -105,4 +105,4 @@ static FOURIER_INLINE void sum_samples_lean(const double* samples, std::int32_t 
 
 }  // namespace fourier_analysis
 
-#endif  // FOURIER_SUM_LEAN_H
+#endif  // FOURIER_SUM_BLOCKED_H

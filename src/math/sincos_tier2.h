@@ -1,4 +1,4 @@
-// The fast path of the correctly rounded sine and cosine, written once over a
+// Tier 2 of the correctly rounded sine and cosine, written once over a
 // vector-operations layer (ScalarOps, Sse2Ops, Avx2Ops, and WideOps of any).
 //
 // Algorithm, for each lane, with u = pi/1024. The bounds are named in
@@ -28,7 +28,7 @@
 //     rounded result. A lane that fails (Soak.KernelMatchesMpfr counts how
 //     many; the README gives the rate), or whose |x| is not below 2^35 or is
 //     not finite, is reported in the returned mask's complement and must be
-//     finished by sincos_accurate.
+//     finished by sincos_tier3.
 //  6. Quadrant and sign, from bits 9 and 10 of k and the sign of x.
 //
 // Where the instruction set fuses multiply-adds (Ops::kHasFma), steps 1, 2
@@ -37,8 +37,8 @@
 // So the unfused variants (scalar, SSE2) compute the same bits in every lane,
 // and a fused one (AVX2) may settle a slightly different set of lanes; in all
 // of them a settled lane holds the correctly rounded values.
-#ifndef FOURIER_SINCOS_FAST_H
-#define FOURIER_SINCOS_FAST_H
+#ifndef FOURIER_SINCOS_TIER2_H
+#define FOURIER_SINCOS_TIER2_H
 
 #include <cstdint>
 
@@ -298,7 +298,7 @@ static FOURIER_INLINE typename Ops::M round_if_certain(DD<Ops> y, typename Ops::
   return Ops::eq(down, up);
 }
 
-// Sees the fast path's values before their rounding: a test can pass its own
+// Sees tier 2's values before their rounding: a test can pass its own
 // Probe to measure the error against its bound. The default does nothing.
 struct NoProbe {
   template <class Ops>
@@ -430,7 +430,7 @@ static FOURIER_INLINE void apply_quadrant(typename Ops::U kbits, typename Ops::V
 // of the lanes whose results are final: correctly rounded to nearest. The
 // other lanes of *s and *c hold unspecified values.
 template <class Ops, Arguments kArgs = Arguments::kAny, class Probe = NoProbe>
-static FOURIER_INLINE int sincos_fast(typename Ops::V x, typename Ops::V* s, typename Ops::V* c) {
+static FOURIER_INLINE int sincos_tier2(typename Ops::V x, typename Ops::V* s, typename Ops::V* c) {
   using V = typename Ops::V;
   constexpr bool kShort = kArgs == Arguments::kShortNonNegative;
 
@@ -484,4 +484,4 @@ static FOURIER_INLINE int sincos_fast(typename Ops::V x, typename Ops::V* s, typ
 
 }  // namespace fourier_math
 
-#endif  // FOURIER_SINCOS_FAST_H
+#endif  // FOURIER_SINCOS_TIER2_H

@@ -1,20 +1,20 @@
-// The fast path's double-double results before their final rounding, with
+// Tier 2's double-double results before their final rounding, with
 // the error bounds its rounding test uses, for measuring its error against
 // MPFR. The kernel hands them to a probe (its Probe template parameter); the
-// call itself is the same, bit for bit, as sincos_fast<Ops> for the one-lane
+// call itself is the same, bit for bit, as sincos_tier2<Ops> for the one-lane
 // Ops it is given (ScalarOps, or scalar_fma::Ops for the fused arithmetic).
-#ifndef FOURIER_TESTS_FAST_PATH_TRACE_H
-#define FOURIER_TESTS_FAST_PATH_TRACE_H
+#ifndef FOURIER_TESTS_TIER_TRACE_H
+#define FOURIER_TESTS_TIER_TRACE_H
 
 #include <cstdint>
 
 #include "math/simd_scalar.h"
-#include "math/sincos_fast.h"
-#include "math/sincos_lean.h"
+#include "math/sincos_tier2.h"
+#include "math/sincos_tier1.h"
 
-namespace fast_path_trace {
+namespace tier_trace {
 
-// One value of the fast path: hi + lo with the error bound err that its
+// One value of tier 2: hi + lo with the error bound err that its
 // rounding test used.
 struct Rounded {
   double hi, lo, err;
@@ -35,18 +35,18 @@ struct Probe {
 };
 
 struct Trace {
-  double sin, cos;  // what sincos_fast returned
+  double sin, cos;  // what sincos_tier2 returned
   bool ok;          // its mask: both final
   std::uint64_t k;  // the reduction's multiple of pi/1024 (0: r = |x| exactly)
   Rounded s, c;     // sin x and cos x as hi + lo, signs and quadrant applied
 };
 
-// Runs the fast path on x (|x| < 2^35); false if the record does not fit the
+// Runs tier 2 on x (|x| < 2^35); false if the record does not fit the
 // returned values.
 template <class Ops = fourier_math::ScalarOps>
-inline bool trace_fast_path(double x, Trace* out) {
-  out->ok = fourier_math::sincos_fast<Ops, fourier_math::Arguments::kAny, Probe>(x, &out->sin,
-                                                                                 &out->cos) != 0;
+inline bool trace_tier2(double x, Trace* out) {
+  out->ok = fourier_math::sincos_tier2<Ops, fourier_math::Arguments::kAny, Probe>(x, &out->sin,
+                                                                                  &out->cos) != 0;
   const Probe::Record& t = Probe::last;
   // sin x = (sa, ca, -sa, -ca)[Q] and cos x = (ca, -sa, -ca, sa)[Q], Q bits 9
   // and 10 of k; then sin takes the sign of x.
@@ -64,11 +64,11 @@ inline bool trace_fast_path(double x, Trace* out) {
   return true;
 }
 
-// The same for the first tier (0 < x < 2^15): its row, m = k mod 2048,
-// carries the sign, so the record holds sin x and cos x themselves.
+// The same for tier 1 (0 < x < 2^15): its row, m = k mod 2048, carries the
+// sign, so the record holds sin x and cos x themselves.
 template <class Ops = fourier_math::ScalarOps>
-inline bool trace_lean(double x, Trace* out) {
-  out->ok = fourier_math::sincos_lean<Ops, Probe>(x, &out->sin, &out->cos) != 0;
+inline bool trace_tier1(double x, Trace* out) {
+  out->ok = fourier_math::sincos_tier1<Ops, Probe>(x, &out->sin, &out->cos) != 0;
   const Probe::Record& t = Probe::last;
   out->k = t.kbits & ((std::uint64_t{1} << 51) - 1);
   out->s = t.sin_a;
@@ -76,6 +76,6 @@ inline bool trace_lean(double x, Trace* out) {
   return !out->ok || (out->s.hi + out->s.lo == out->sin && out->c.hi + out->c.lo == out->cos);
 }
 
-}  // namespace fast_path_trace
+}  // namespace tier_trace
 
-#endif  // FOURIER_TESTS_FAST_PATH_TRACE_H
+#endif  // FOURIER_TESTS_TIER_TRACE_H

@@ -1,16 +1,16 @@
-// The first tier of the correctly rounded sine and cosine for the angles of
+// Tier 1 of the correctly rounded sine and cosine for the angles of
 // the analysis (0 < x < 2^15): the cheapest evaluation that settles nearly
 // every lane, with one constant absolute error bound. Lanes it leaves open go
-// to sincos_fast, then sincos_accurate; a settled lane holds the correctly
+// to sincos_tier2, then sincos_tier3; a settled lane holds the correctly
 // rounded values, so the tier changes no bit of any result.
 //
 // Algorithm, for each lane, with u = pi/1024 and |S|, |C| <= 1:
 //  1. Reduction. k = nearest integer to x/u (off by at most 2^-28 of a unit
 //     from x/u rounded), r = x - k u as rh + rl with |r| <= 0.5000001 u
-//     (bounds::kLeanReducedMax)
+//     (bounds::kTier1ReducedMax)
 //     < 2^-9.34, |rl| <= 2^-53 |rh| + 2^-93, absolute error below 2^-92.9.
 //  2. Table. k = 2048 H + m with 0 <= m < 2048 (2048 u is a whole turn):
-//     S = sin(m u), C = cos(m u) from row m of kLeanTable as S_h + S_l,
+//     S = sin(m u), C = cos(m u) from row m of kTier1Table as S_h + S_l,
 //     C_h + C_l (error 2^-106), and sin x = sin(m u + r), cos x =
 //     cos(m u + r). The rows of the second half turn are those of the first
 //     negated, so the sign comes with the row: no sign step.
@@ -20,7 +20,7 @@
 //     hs + lo: hs = S_h + C_h rh rounded, its error recovered exactly or
 //     nearly, and the small terms summed into lo (|lo| < 2^-19.6); cos the
 //     same with C - S r + C (cos r - 1) - S (sin r - r).
-//  5. Rounding test with the constant bound E = bounds::kLeanError = 2^-69
+//  5. Rounding test with the constant bound E = bounds::kTier1Error = 2^-69
 //     (the budget below totals 2^-69.7 at most, fused or not; check_bounds.py
 //     re-adds it from its parts): when hs + (lo - E) and
 //     hs + (lo + E) round to the same double, that double is the correctly
@@ -40,15 +40,15 @@
 //       the smaller roundings of lo and of hs's error (9 at most
 //       of 2^-84), reduction (2^-92.9), table (2^-106)            0.011
 //   total: 1.12 (2^-69.84) fused, 1.25 (2^-69.68) unfused, below E = 2.
-#ifndef FOURIER_SINCOS_LEAN_H
-#define FOURIER_SINCOS_LEAN_H
+#ifndef FOURIER_SINCOS_TIER1_H
+#define FOURIER_SINCOS_TIER1_H
 
 #include <cstdint>
 
 #include "math/compiler.h"
 #include "math/sincos_bounds.h"
-#include "math/sincos_fast.h"
-#include "math/sincos_lean_table.h"
+#include "math/sincos_tier2.h"
+#include "math/sincos_tier1_table.h"
 #include "math/sincos_tables.h"
 
 namespace fourier_math {
@@ -62,14 +62,14 @@ constexpr double kIntegerShifter = 0x1.8p52;
 // low bits. Fused or not, k is within 1/2 + 2^-28 of x / u for x < 2^15
 // (kInvUnit is within 2^-45 of 1024/pi, x / u < 2^23.4).
 template <class Ops>
-static FOURIER_INLINE typename Ops::V lean_shifted_k(typename Ops::V x) {
+static FOURIER_INLINE typename Ops::V tier1_shifted_k(typename Ops::V x) {
   return Ops::mul_add(x, Ops::set(kInvUnit), Ops::set(kIntegerShifter));
 }
 
-// The offset of row k mod 2048 in kLeanTable, in doubles (below 2^13), from
-// lean_shifted_k's result.
+// The offset of row k mod 2048 in kTier1Table, in doubles (below 2^13), from
+// tier1_shifted_k's result.
 template <class Ops>
-static FOURIER_INLINE typename Ops::U lean_row_offsets(typename Ops::V shifted_k) {
+static FOURIER_INLINE typename Ops::U tier1_row_offsets(typename Ops::V shifted_k) {
   return Ops::template u_shl<2>(Ops::u_and(Ops::bits(shifted_k), Ops::u_set(2047)));
 }
 
@@ -79,7 +79,7 @@ static FOURIER_INLINE typename Ops::U lean_row_offsets(typename Ops::V shifted_k
 // rl = d - k kUnit2, the rounding error of rh (error 2^-115). Left out:
 // k (u - kUnit1 - kUnit2) < 2^23.4 2^-118.
 template <class Ops>
-static FOURIER_INLINE Reduced<Ops> lean_reduce_fused(typename Ops::V x, typename Ops::V kd) {
+static FOURIER_INLINE Reduced<Ops> tier1_reduce_fused(typename Ops::V x, typename Ops::V kd) {
   using V = typename Ops::V;
   const V t = Ops::neg_mul_add(kd, Ops::set(kUnit1), x);
   Reduced<Ops> r;
@@ -98,9 +98,9 @@ static FOURIER_INLINE Reduced<Ops> lean_reduce_fused(typename Ops::V x, typename
 //   a fast two-sum whose error is exact; err = (e +- b1 s.lo) +- b2 rh, two
 //   roundings of 2^-53 of 2^-35 and the product b2 rh (|b2| <= 2^-26).
 template <class Ops, bool kMinus>
-static FOURIER_INLINE typename Ops::V lean_head(typename Ops::V a, typename Ops::V b,
-                                                typename Ops::V rh, Split<Ops> rh_split,
-                                                typename Ops::V* err) {
+static FOURIER_INLINE typename Ops::V tier1_head(typename Ops::V a, typename Ops::V b,
+                                                 typename Ops::V rh, Split<Ops> rh_split,
+                                                 typename Ops::V* err) {
   using V = typename Ops::V;
   if constexpr (Ops::kHasFma) {
     const V hi = mul_add_signed<Ops, kMinus>(b, rh, a);
@@ -123,14 +123,14 @@ static FOURIER_INLINE typename Ops::V lean_head(typename Ops::V a, typename Ops:
 // the last term outermost so that the three small ones (below 2^-30.5)
 // round far below the budget.
 template <class Ops, bool kMinus>
-static FOURIER_INLINE DD<Ops> lean_combine(typename Ops::V a_h, typename Ops::V a_l,
-                                           typename Ops::V b_h, typename Ops::V b_l,
-                                           typename Ops::V rh, Split<Ops> rh_split,
-                                           typename Ops::V sc_rl, typename Ops::V cc) {
+static FOURIER_INLINE DD<Ops> tier1_combine(typename Ops::V a_h, typename Ops::V a_l,
+                                            typename Ops::V b_h, typename Ops::V b_l,
+                                            typename Ops::V rh, Split<Ops> rh_split,
+                                            typename Ops::V sc_rl, typename Ops::V cc) {
   using V = typename Ops::V;
   DD<Ops> out;
   V err;
-  out.hi = lean_head<Ops, kMinus>(a_h, b_h, rh, rh_split, &err);
+  out.hi = tier1_head<Ops, kMinus>(a_h, b_h, rh, rh_split, &err);
   V lo = mul_add_signed<Ops, kMinus>(b_h, sc_rl, a_l);
   lo = mul_add_signed<Ops, kMinus>(b_l, rh, lo);
   lo = Ops::add(lo, err);
@@ -139,19 +139,20 @@ static FOURIER_INLINE DD<Ops> lean_combine(typename Ops::V a_h, typename Ops::V 
 }
 
 // sin x and cos x for lanes with 0 < x < 2^15, given shifted_k =
-// lean_shifted_k(x) and the lanes' row offsets as stored from
-// lean_row_offsets. Returns a lane mask (all ones: both values final and
+// tier1_shifted_k(x) and the lanes' row offsets as stored from
+// tier1_row_offsets. Returns a lane mask (all ones: both values final and
 // correctly rounded); the other lanes of *s and *c are unspecified. Lanes
 // with x = 0 never pass. Every lane's bits depend on its own x alone.
 template <class Ops, class Probe = NoProbe>
-static FOURIER_INLINE typename Ops::M sincos_lean_rows(typename Ops::V x, typename Ops::V shifted_k,
-                                                       const std::uint64_t* row_offsets,
-                                                       typename Ops::V* s, typename Ops::V* c) {
+static FOURIER_INLINE typename Ops::M sincos_tier1_rows(typename Ops::V x,
+                                                        typename Ops::V shifted_k,
+                                                        const std::uint64_t* row_offsets,
+                                                        typename Ops::V* s, typename Ops::V* c) {
   using V = typename Ops::V;
   const V kd = Ops::sub(shifted_k, Ops::set(kIntegerShifter));
   Reduced<Ops> red;
   if constexpr (Ops::kHasFma) {
-    red = lean_reduce_fused<Ops>(x, kd);
+    red = tier1_reduce_fused<Ops>(x, kd);
   } else {
     red = reduce_short<Ops>(x, kd);  // within 2^-115, |rl| <= 2^-53 |rh| + 2^-71
   }
@@ -170,41 +171,41 @@ static FOURIER_INLINE typename Ops::M sincos_lean_rows(typename Ops::V x, typena
 
   // 2. Row m.
   V s_h, c_h, s_l, c_l;
-  Ops::load_rows(&kLeanTable[0][0], row_offsets, &s_h, &c_h, &s_l, &c_l);
+  Ops::load_rows(&kTier1Table[0][0], row_offsets, &s_h, &c_h, &s_l, &c_l);
 
   // 4. sin(m u + r) and cos(m u + r).
   Split<Ops> rh_split{};
   if constexpr (!Ops::kHasFma) rh_split = split27<Ops>(rh);
-  const DD<Ops> sin_a = lean_combine<Ops, false>(s_h, s_l, c_h, c_l, rh, rh_split, sc_rl, cc);
-  const DD<Ops> cos_a = lean_combine<Ops, true>(c_h, c_l, s_h, s_l, rh, rh_split, sc_rl, cc);
+  const DD<Ops> sin_a = tier1_combine<Ops, false>(s_h, s_l, c_h, c_l, rh, rh_split, sc_rl, cc);
+  const DD<Ops> cos_a = tier1_combine<Ops, true>(c_h, c_l, s_h, s_l, rh, rh_split, sc_rl, cc);
 
   // 5. Rounding test. A row of the second half turn negates every
   // intermediate value that is not zero (rounding to nearest is symmetric),
   // so hs + lo there is exactly minus the first half's; the values that pass
   // are at least 2^-17 in magnitude, never a zero whose sign could differ.
-  const V bound = Ops::set(bounds::kLeanError);
+  const V bound = Ops::set(bounds::kTier1Error);
   Probe::template record<Ops>(Ops::bits(shifted_k), sin_a, bound, cos_a, bound);
   return Ops::mask_and(round_if_certain<Ops>(sin_a, bound, s),
                        round_if_certain<Ops>(cos_a, bound, c));
 }
 
-// The first tier in one call, for tests and single vectors: returns the bit
+// Tier 1 in one call, for tests and single vectors: returns the bit
 // mask of settled lanes (bit i for lane i).
 template <class Ops, class Probe = NoProbe>
-static FOURIER_INLINE int sincos_lean(typename Ops::V x, typename Ops::V* s, typename Ops::V* c) {
-  const typename Ops::V shifted_k = lean_shifted_k<Ops>(x);
+static FOURIER_INLINE int sincos_tier1(typename Ops::V x, typename Ops::V* s, typename Ops::V* c) {
+  const typename Ops::V shifted_k = tier1_shifted_k<Ops>(x);
   std::uint64_t offsets[Ops::kLanes];
-  Ops::u_store(offsets, lean_row_offsets<Ops>(shifted_k));
-  return Ops::movemask(sincos_lean_rows<Ops, Probe>(x, shifted_k, offsets, s, c));
+  Ops::u_store(offsets, tier1_row_offsets<Ops>(shifted_k));
+  return Ops::movemask(sincos_tier1_rows<Ops, Probe>(x, shifted_k, offsets, s, c));
 }
 
-// The first tier on the Ops::kLanes doubles of x (each in (0, 2^15)), into
+// Tier 1 on the Ops::kLanes doubles of x (each in (0, 2^15)), into
 // s and c; returns the mask of the lanes it settled. For tests that reach a
-// variant's first tier through a function pointer.
+// variant's tier 1 through a function pointer.
 template <class Ops>
-static FOURIER_INLINE int sincos_lean_arrays(const double* x, double* s, double* c) {
+static FOURIER_INLINE int sincos_tier1_arrays(const double* x, double* s, double* c) {
   typename Ops::V vs, vc;
-  const int done = sincos_lean<Ops>(Ops::load(x), &vs, &vc);
+  const int done = sincos_tier1<Ops>(Ops::load(x), &vs, &vc);
   Ops::store(s, vs);
   Ops::store(c, vc);
   return done;
@@ -212,4 +213,4 @@ static FOURIER_INLINE int sincos_lean_arrays(const double* x, double* s, double*
 
 }  // namespace fourier_math
 
-#endif  // FOURIER_SINCOS_LEAN_H
+#endif  // FOURIER_SINCOS_TIER1_H
