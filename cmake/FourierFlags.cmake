@@ -12,6 +12,8 @@
 # FOURIER_AVX512: whether x86 builds have the AVX-512 variant (an option).
 # FOURIER_AVX512_FLAGS: for the AVX-512 variant only (F: no instruction of
 #   DQ, VL or BW, so the row's CPU check asks for F alone).
+# FOURIER_UNWIND_FLAGS: the unwind tables a target's ABI wants, for the
+#   library's objects and the DLL's own.
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86|x86)$")
   set(FOURIER_X86 ON)
 else()
@@ -36,4 +38,13 @@ if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 8)
 endif()
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   set(FOURIER_WARNING_FLAGS -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion)
+endif()
+# 32-bit Windows: no DWARF unwind tables (.eh_frame): only an unwinder that a
+# C runtime registers at start-up reads them, and 32-bit Windows unwinds
+# through the SEH chain on the stack, not through tables. The code is the
+# same without. The 64-bit unwind data (.pdata, .xdata) is part of the ABI:
+# kept, as are the tables of every other target.
+set(FOURIER_UNWIND_FLAGS "")
+if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 4)
+  set(FOURIER_UNWIND_FLAGS -fno-asynchronous-unwind-tables)
 endif()

@@ -103,6 +103,25 @@ TEST(Kernel, NearMultiplesOfHalfPi) {
   report("near k pi/2, (k+1/2) pi/1024", t);
 }
 
+// The doubles closest to a nonzero multiple of u = pi/1024 (below 2^35) and
+// of pi/2 (any double), as check_bounds.py finds them, and their neighbours:
+// the smallest |r| each tier meets for k != 0, and its smallest results.
+constexpr double kClosestToMultiples[] = {
+    0x1.6c6cbc45dc8dep-4,   0x1.6c6cbc45dc8dep-3,   0x1.b951f1572eba5p+14,  // of u, 2^-69.49 ...
+    0x1.6c6cbc45dc8dep+5,   0x1.6c6cbc45dc8dep+6,   0x1.b951f1572eba5p+23,  // of pi/2, 2^-60.49 ...
+    0x1.6ac5b262ca1ffp+849, 0x1.6ac5b262ca1ffp+850,                         // of pi/2, 2^-60.89 ...
+};
+
+TEST(Kernel, ClosestToNonzeroMultiples) {
+  Tally t;
+  for (const double x : kClosestToMultiples) {
+    double v = x;
+    for (int step = 0; step < 3; ++step) v = std::nextafter(v, 0.0);
+    for (int step = 0; step < 7; ++step, v = std::nextafter(v, INFINITY)) check(v, &t);
+  }
+  report("closest to k u and k pi/2", t);
+}
+
 // Published hard-to-round inputs: every one must round right, and the
 // tier 3 must settle each of them on its own error bound.
 void check_hard_cases(const char* file, bool cosine) {
@@ -273,6 +292,18 @@ TEST(Tier1, NearHalfUnits) {
       check_tier1(v, &exact, &t);
   }
   report_tier1("near (k + 1/2) pi/1024", t);
+}
+
+TEST(Tier1, ClosestToNonzeroMultiples) {
+  Exact200 exact;
+  Tier1Tally t;
+  for (const double x : kClosestToMultiples) {
+    double v = x;
+    for (int step = 0; step < 3; ++step) v = std::nextafter(v, 0.0);
+    for (int step = 0; step < 7; ++step, v = std::nextafter(v, INFINITY))
+      check_tier1(v, &exact, &t);
+  }
+  report_tier1("closest to k u and k pi/2", t);
 }
 
 // r swept over [-u/2, u/2] on the rows where a head is smallest beside a

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Re-adds the error budgets of the sine/cosine kernel and checks the bounds
-that sincos_bounds.h states.
+that sincos_bounds.h states, computes the premises they rest on, and checks
+the figures of the argument that divide_by_count.h's fused quotient is the
+IEEE one.
 
 Usage: /usr/bin/python3 check_bounds.py   (needs python3-mpmath)
 
@@ -19,12 +21,17 @@ has no row. The arithmetic is mpmath's at 300 bits; the extremes over the
 table rows are bounded on pieces of the range of r, halved until the bound
 is within 0.1% of the values at their ends.
 
-Premises taken as known, not computed here: no double lies within 2^-61 of
-a multiple of pi/2 (the published worst cases for argument reduction), so for
-k != 0, |r| >= 2^-70 (512 |x| is a double too) and no term of tier 2
-underflows; for k = 0 only arguments below 2^-300 have terms that underflow,
-and for those tier 2's values are x and 1 plus terms far below half
-an ulp, underflowed or not.
+Premises, computed here rather than taken as known: how close a double comes
+to a nonzero multiple of u (tiers 1 and 2) and of pi/2 (tier 3). For each
+exponent e the doubles M 2^e, 1 <= M < 2^53, lie within c |M theta - k| of
+k c, theta = 2^e / c; the smallest |M theta - k| over M < B is reached at
+the largest denominator q < B of a convergent of theta (Lagrange: no M below
+the next denominator does better), and q 2^e is itself a double. So the
+minimum over a range of whole binades is exact, not a sample. theta's
+continued fraction comes from exact integer arithmetic on an interval of pi
+that mpmath's interval arithmetic guarantees (1600 bits); a term on which the
+interval's ends disagree stops the script. The bounds that rely on these
+minima (kReducedMinimum, kQuadrantDistanceMinimum) are claims like the rest.
 
 Adding a tier. A tier is a function that takes the constants (a dict: name
 to number, or to a list of rows for a table) and returns a Budget: sections
@@ -45,6 +52,7 @@ fourier_generated_header(<test name> <header> <gen_tables.py arguments>).
 import os
 import re
 import sys
+from fractions import Fraction
 
 import mpmath
 
@@ -94,6 +102,7 @@ class Budget:
         self.title = title
         self.sections = []  # (heading, columns, units, rows)
         self.claims = []    # (text, value, relation, bound)
+        self.lines = []     # free text, printed before the sections
 
     def section(self, heading, columns=("",), units=("2^",)):
         """Starts a table; units "2^" prints a term as a power of two."""
@@ -111,12 +120,17 @@ class Budget:
         """The column sums of the last section."""
         return self.sums(self.sections[-1])
 
+    def line(self, text):
+        self.lines.append(text)
+
     def claim(self, text, value, relation, bound, unit="2^"):
         self.claims.append((text, mpf(value), relation, mpf(bound), unit))
 
     def report(self):
         ok = True
         print("== %s" % self.title)
+        for text in self.lines:
+            print("   %s" % text)
         for section in self.sections:
             heading, columns, units, rows = section
             print("-- %s" % heading)
@@ -129,6 +143,9 @@ class Budget:
             holds = value <= bound if relation == "<=" else value >= bound
             ok = ok and holds
             shown = "" if unit == "?" else " %s %s" % (relation, fmt(bound, unit))
+            if unit == "2^" and value > 0 and bound > 0:
+                spare = log2(bound / value) if relation == "<=" else log2(value / bound)
+                shown += "  (%.2f bits to spare)" % spare
             verdict = "ok" if holds else "FAIL"
             print("   %-4s %-68s %10s%s" % (verdict, text, fmt(value, unit), shown))
         print()
@@ -514,6 +531,198 @@ def tier1_budget(c):
     return b
 
 
+# --- Premises: the doubles closest to multiples of u and of pi/2 ------------
+
+PI_BITS = 1600
+# pi lies in [PI_LOW, PI_HIGH] / 2^PI_SCALE (mpmath's interval arithmetic).
+mpmath.iv.prec = PI_BITS
+PI_SCALE = PI_BITS + 8
+with mpmath.workprec(PI_BITS + 16):
+    PI_LOW = int(mpmath.floor(mpmath.ldexp(mpmath.mpf(mpmath.iv.pi.a), PI_SCALE)))
+    PI_HIGH = int(mpmath.ceil(mpmath.ldexp(mpmath.mpf(mpmath.iv.pi.b), PI_SCALE)))
+
+
+def best_multiple(e, shift, limit):
+    """Over the doubles x = M 2^e, 1 <= M < limit <= 2^53, the one closest to a
+    nonzero multiple k c of c = pi / 2^shift: (a lower bound of |x - k c|, x, k).
+
+    theta = 2^e / c = 2^(e + shift) / pi lies in [n / PI_HIGH, n / PI_LOW]; the
+    two ends' continued fractions are expanded together while their terms
+    agree, which they must until the denominators pass limit."""
+    n = 1 << (e + shift + PI_SCALE)
+    ends = [(n, PI_HIGH), (n, PI_LOW)]
+    p0, q0, p1, q1 = 1, 0, 0, 1  # the convergents before the first
+    while True:
+        terms = {num // den for num, den in ends if den != 0}
+        if len(terms) != 1:
+            raise RuntimeError("theta = 2^%d / c: pi to %d bits does not decide the "
+                               "continued fraction below %d" % (e, PI_BITS, limit))
+        a = terms.pop()
+        p2, q2 = a * p0 + p1, a * q0 + q1
+        if q2 >= limit:
+            break
+        p0, q0, p1, q1 = p2, q2, p0, q0
+        ends = [(den, num - a * den) for num, den in ends]
+    # p0 / q0: the last convergent with q0 < limit. If p0 = 0, every M theta
+    # is below 1 and the closest nonzero multiple is c itself, above them all.
+    m, k = (q0, p0) if p0 != 0 else (limit - 1, 1)
+    x = Fraction(m) * Fraction(2) ** e
+    gaps = [abs(x - Fraction(k * pi, 1 << (PI_SCALE + shift))) for pi in (PI_LOW, PI_HIGH)]
+    assert abs(log2(mpf(gaps[0].numerator) / gaps[0].denominator) -
+               log2(mpf(gaps[1].numerator) / gaps[1].denominator)) < 1e-9
+    return min(gaps), mpmath.ldexp(m, e), k
+
+
+def closest_multiple(shift, top):
+    """The doubles in (0, 2^top) closest to a nonzero multiple of pi / 2^shift,
+    one per exponent of the ulp: a list of (distance, x, k), closest first. Exponents
+    below the first have all their doubles below c / 2, at least c / 2 from
+    every nonzero multiple."""
+    first = int(mpmath.floor(mpmath.log(mpmath.pi / 2 ** shift, 2))) - 54
+    found = [best_multiple(e, shift, min(2 ** 53, 2 ** (top - e)))
+             for e in range(first, top - 52)]
+    return sorted(found, key=lambda f: f[0])
+
+
+def premises(c):
+    b = Budget("premises: the doubles closest to nonzero multiples of u and of pi/2")
+    smallest_r = c["kReducedMinimum"]
+    quadrant = c["kQuadrantDistanceMinimum"]
+    # (range and multiples, its top exponent, c = pi / 2^shift, the bound it backs)
+    scans = [("tier 1, 0 < x < 2^15, k u", 15, 10, "kReducedMinimum"),
+             ("tier 2, |x| < 2^35, k u", 35, 10, "kReducedMinimum"),
+             ("tier 2, |x| < 2^35, k pi/2", 35, 1, "kQuadrantDistanceMinimum"),
+             ("tier 3, every double, k pi/2", 1024, 1, "kQuadrantDistanceMinimum")]
+    for text, top, shift, bound in scans:
+        found, seen = [], set()
+        for distance, x, _ in closest_multiple(shift, top):
+            if x not in seen:
+                seen.add(x)
+                found.append(mpf(distance.numerator) / distance.denominator)
+                if len(found) <= 3:
+                    b.line("%-30s x = %-24s |x - k c| = 2^%.2f"
+                           % (text if len(found) == 1 else "", float(x).hex(), log2(found[-1])))
+        b.claim("%s, k != 0: the closest >= %s" % (text, bound), found[0], ">=", c[bound])
+    # Tiers 1 and 2 round every intermediate relative to itself (2^-53): none
+    # may be subnormal. For k != 0 the smallest is above r^7/7!; for k = 0,
+    # r = |x| exactly, and only |x| below 2^-300 has intermediates that
+    # underflow, where the values are x and 1 with terms far below their ulp.
+    b.claim("tiers 1 and 2, k != 0: r^7/7! at |r| = kReducedMinimum is a normal double",
+            smallest_r ** 7 / mpmath.factorial(7), ">=", mpf(2) ** -1022)
+    # Tier 3: its absolute bound in a relative one, through the smallest
+    # reduced angle: kQuadrantDistanceMinimum, or 2^-27 for the arguments
+    # below pi/4 (k = 0), which it takes only from 2^-27 on.
+    angle = min(quadrant, mpf(2) ** -27)
+    b.claim("tier 3: kTier3ErrorUnits 2^-224 / sin(smallest reduced angle)",
+            c["kTier3ErrorUnits"] * mpf(2) ** -224 / mpmath.sin(angle), "<=",
+            c["kTier3RelativeError"])
+    return b
+
+
+# --- The division by the sample count (divide_by_count.h) -----------------
+
+def division_figures(p, n_max):
+    """The figures of divide_by_count.h's argument in a binary format of p
+    significant bits (unit roundoff 2^-p) for counts up to n_max: the
+    relative error of q, |a - q N| in units of ulp(q) (an integer of at most
+    p bits is a double), and |d| in units of 2^E, with what each must stay
+    within: 2^p, and 2^-p / N (z off a double) or 2^-(p+1) (z a double)."""
+    eps = mpf(2) ** -p
+    q_rel = 2 * eps + eps ** 2
+    r_units = q_rel * n_max / (eps * (1 - eps) ** 2)
+    d_max = eps * q_rel * 2
+    return q_rel, r_units, d_max, eps / n_max, eps / 2
+
+
+def rounded_ratio(num, den, p):
+    """RN(num / den) to p bits for integers num >= 0, den > 0: (m, e), the
+    value m 2^e with 2^(p-1) <= m < 2^p (or 0)."""
+    if num == 0:
+        return 0, 0
+    e = num.bit_length() - den.bit_length() - p
+    while True:
+        n2, d2 = (num, den << e) if e >= 0 else (num << -e, den)
+        m, rem = divmod(n2, d2)
+        if m >> p:
+            e += 1
+        elif not m >> (p - 1):
+            e -= 1
+        else:
+            break
+    if 2 * rem > d2 or (2 * rem == d2 and m & 1):
+        m += 1
+        if m >> p:
+            m, e = m >> 1, e + 1
+    return m, e
+
+
+def as_ratio(m, e):
+    return (m << e, 1) if e >= 0 else (m, 1 << -e)
+
+
+def small_format_mismatches(p, n_max):
+    """The fused quotient against RN(a / N) in a p-bit format, for every a of
+    one binade (a and 2a give the same case scaled) and every N <= n_max, in
+    exact integer arithmetic: the cases where r = a - q N is not a double or
+    x differs."""
+    bad = 0
+    for n in range(1, n_max + 1):
+        ym, ye = rounded_ratio(1, n, p)
+        for a in range(1 << (p - 1), 1 << p):
+            qm, qe = rounded_ratio(*as_ratio(a * ym, ye), p)
+            f = min(qe, 0)
+            r = (a << -f) - ((qm * n) << (qe - f))  # r 2^f, exactly
+            odd = abs(r) >> ((r & -r).bit_length() - 1) if r else 0
+            g = min(qe, f + ye)  # q + r y = s 2^g, exactly
+            s = (qm << (qe - g)) + ((r * ym) << (f + ye - g))
+            x = rounded_ratio(*as_ratio(s, g), p)
+            bad += odd.bit_length() > p or x != rounded_ratio(a, n, p)
+    return bad
+
+
+def division(c):
+    """x = RN(q + r y), r = a - q N, q = RN(a y), y = RN(1/N), against RN(a / N):
+    the figures of divide_by_count.h's argument for every count the analysis
+    takes (an int32_t, so N <= 2^31 - 1), z = a / N in [2^E, 2^(E+1)). The
+    same argument in a 9-bit format, where it holds for N <= 127, is checked
+    there exhaustively."""
+    b = Budget("division by the sample count (divide_by_count.h), fused")
+    n_max = mpf(2) ** 31 - 1
+    q_rel, r_units, d_max, off_double, on_double = division_figures(53, n_max)
+    b.section("step 1, q = RN(a y): relative error against z = a / N")
+    b.row("y = RN(1/N)", EPS)
+    b.row("q = RN(a y)", EPS)
+    b.row("the two compounded", EPS ** 2)
+    assert b.total()[0] == q_rel
+    # |a - q N| <= q_rel a, and ulp(q) > 2^-53 q >= 2^-53 (1 - 2^-53)^2 a / N.
+    b.claim("step 2: |a - q N| in units of ulp(q), so r = a - q N exact", r_units, "<=",
+            mpf(2) ** 53)
+    b.section("step 3, x = RN(z + d), d = e1 (z - q): |d| in units of 2^E")
+    b.row("|e1| <= 2^-53 times |z - q| (step 1), z < 2^(E+1)", d_max)
+    b.claim("step 4, z not a double: |d| below 2^(E-53) / N, its distance to a midpoint",
+            d_max, "<=", off_double)
+    b.claim("step 4, z a double: |d| below 2^(E-54), its distance to a midpoint", d_max, "<=",
+            on_double)
+    # a = RN(j RN(i 6.28)) with 1 <= j < N, 1 <= i <= 2^31 - 1, or a = 0.
+    w_max = mpf(float(2 ** 31 - 1) * 6.28)
+    a_max = mpf(float(n_max - 1) * float(w_max))
+    b.claim("the analysis: a / N >= 6.28 / (2^31 - 1), so q, r y and x are normal",
+            mpf(6.28) / n_max, ">=", mpf(2) ** -1021)
+    b.claim("the analysis: a <= RN((2^31 - 2) RN((2^31 - 1) 6.28)), no step overflows", a_max,
+            "<=", mpf(2) ** 1023)
+    # The largest count for which the 9-bit format's figures hold as the
+    # binary64 ones do above.
+    def holds(p, n):
+        _, r, d, off, on = division_figures(p, n)
+        return r <= mpf(2) ** p and d <= off and d <= on
+    small = 1
+    while holds(9, small + 1):
+        small += 1
+    b.claim("in 9 bits, every a of a binade and N <= %d: quotients that differ" % small,
+            small_format_mismatches(9, small), "<=", 0, "d")
+    return b
+
+
 def tier1_table_turn(c):
     """Tier 1's table spans a whole turn, k mod 2048, with no sign step: rows
     1024 ... 2047 must be rows 0 ... 1023 negated, element by element, so that
@@ -528,7 +737,7 @@ def tier1_table_turn(c):
     return b
 
 
-TIERS = [tier2_budget, tier1_budget, tier1_table_turn, tier3_budget]
+TIERS = [premises, tier2_budget, tier1_budget, tier1_table_turn, tier3_budget, division]
 
 
 def main():

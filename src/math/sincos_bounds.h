@@ -16,6 +16,14 @@ namespace bounds {
 // |x|/u as computed (|x| < 2^35).
 constexpr double kReducedMax = 0.5017;
 
+// Tiers 1 and 2, step 1: for k != 0, |r| = ||x| - k u| >= kReducedMinimum for
+// every double |x| < 2^35. check_bounds.py finds the closest double to a
+// nonzero multiple of u in every binade (continued fractions): 2^-69.49, at
+// x = 0x1.6c6cbc45dc8dep-4 (the same below 2^15). So no intermediate of the
+// polynomials or of the combination is subnormal, and every rounding there
+// is relative.
+constexpr double kReducedMinimum = 0x1p-70;
+
 // Tier 2, step 1: |rh + rl - (|x| - k u)| for k != 0 (for k = 0 the
 // reduced argument is |x| exactly), by reduction.
 constexpr double kReduceShortError = 0x1p-115;  // |x| < 2^15, plain arithmetic
@@ -61,6 +69,15 @@ constexpr double kTier1Error = 0x1p-69;
 // Tier 3: sin and cos of the reduced angle in fixed point with 224
 // fraction bits, within kTier3ErrorUnits units of 2^-224 (2^-219).
 constexpr int kTier3ErrorUnits = 32;
+
+// Tier 3: no finite double lies within kQuadrantDistanceMinimum of a
+// nonzero multiple of pi/2 (check_bounds.py, every binade: the closest is
+// 2^-60.89, at x = 0x1.6ac5b262ca1ffp+849; below 2^35, 2^-60.49 at
+// x = 0x1.6c6cbc45dc8dep+5). The reduced angle is therefore at least 2^-61
+// (or |x| >= 2^-27 itself), and the absolute bound above is a relative one
+// below kTier3RelativeError.
+constexpr double kQuadrantDistanceMinimum = 0x1p-61;
+constexpr double kTier3RelativeError = 0x1p-155;
 
 }  // namespace bounds
 }  // namespace fourier_math

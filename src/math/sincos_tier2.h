@@ -7,7 +7,10 @@
 //     double-double rh + rl with an absolute error below 2^-115 when
 //     |x| < 2^15 (four-part Cody-Waite with exact products) and below 2^-113
 //     up to 2^35 (error-free products), or below 2^-115 up to 2^35 with a
-//     fused multiply-add; exact when k = 0. |r| <= 0.5017 u < 2^-9.34.
+//     fused multiply-add; exact when k = 0. |r| <= 0.5017 u < 2^-9.34, and
+//     |r| >= 2^-70 when k != 0 (bounds::kReducedMinimum: no double below 2^35
+//     comes closer to a nonzero multiple of u), so no intermediate below is
+//     subnormal.
 //  2. Polynomials. sin r - r and cos r - 1 by their Taylor series to r^7 and
 //     r^6; the omitted terms are below 2^-93 |r| and 2^-90.
 //  3. Table. k = 512 Q + m (mod 2048) with Q the quadrant and 0 <= m < 512;

@@ -19,8 +19,10 @@
 //  4. Both results have an absolute error below bounds::kTier3ErrorUnits
 //     = 32 units of 2^-224 = 2^-219 (check_bounds.py adds up 9.4 for the
 //     sine and 7.9 for the cosine: theta, t, the Horner steps and their
-//     constants). Since |x| mod pi/2 is never below 2^-62 for a double (the
-//     closest cases are near 2^-61), this is a relative error below 2^-155.
+//     constants). No double lies within 2^-61 of a nonzero multiple of pi/2
+//     (bounds::kQuadrantDistanceMinimum; check_bounds.py finds the closest
+//     in every binade, 2^-60.89), so theta >= 2^-61 unless |x| < pi/4, and
+//     this is a relative error below 2^-155 (bounds::kTier3RelativeError).
 //  5. Rounding: if value - 2^-219 and value + 2^-219 round to the same double,
 //     that is the correctly rounded result. No double is known to need more
 //     than 2^-122 here, so the test is expected to decide every input; a

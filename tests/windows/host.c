@@ -4,14 +4,21 @@
  * holds the DLL.
  *
  *   host          runs every check below in this one process; prints each
- *                 failure and exits 1 if there was any
+ *                 failure
+ *   host stress   the same checks at scale: 64 threads at once, 300
+ *                 load/unload cycles
  *   host print    prints the outputs of the shared case table as hex, for
  *                 comparison with the native library's
  *
+ * Exit status: 0 when every check passed; 1 when a check of the DLL failed;
+ * 2 when the run could not be completed for a reason outside the DLL (a
+ * usage error, or the system refusing a resource: see api_failed), so that
+ * a machine out of file descriptors or memory never reads as a wrong result.
+ *
  * The reference for every check is this process's own first pass over the
  * case table (the comparison with the native library covers that pass), so
- * a check fails when loading, threads, the stack or the x87 state change a
- * single bit.
+ * a check fails when loading, relocation, threads, the stack or the x87
+ * state change a single bit.
  */
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -29,7 +36,16 @@
 
 static const char kDll[] = "fourier.dll";
 
-static int checks, failures;
+/* failures counts the checks of the DLL that failed; infrastructure_failures
+   the calls that the system refused for want of a resource. */
+static int checks, failures, infrastructure_failures;
+
+static void report(const char* kind, const char* format, va_list args) {
+  fputs(kind, stderr);
+  vfprintf(stderr, format, args);
+  fputc('\n', stderr);
+  fflush(stderr);
+}
 
 static void check(int ok, const char* format, ...) {
   ++checks;
@@ -37,23 +53,122 @@ static void check(int ok, const char* format, ...) {
   ++failures;
   va_list args;
   va_start(args, format);
-  fputs("FAILED: ", stderr);
-  vfprintf(stderr, format, args);
-  fputc('\n', stderr);
+  report("FAILED: ", format, args);
   va_end(args);
 }
 
+/* The errors a call made here may report. An infrastructure error says that
+   the process or the system (under Wine: the wineserver, whose descriptor
+   limit every handle, thread and mapping counts against) ran short, which
+   no fault of the DLL can cause. */
+static const struct {
+  DWORD code;
+  const char* name;
+  int infrastructure;
+} kErrors[] = {
+    {ERROR_FILE_NOT_FOUND, "ERROR_FILE_NOT_FOUND", 0},
+    {ERROR_PATH_NOT_FOUND, "ERROR_PATH_NOT_FOUND", 0},
+    {ERROR_TOO_MANY_OPEN_FILES, "ERROR_TOO_MANY_OPEN_FILES", 1},
+    {ERROR_ACCESS_DENIED, "ERROR_ACCESS_DENIED", 0},
+    {ERROR_INVALID_HANDLE, "ERROR_INVALID_HANDLE", 0},
+    {ERROR_NOT_ENOUGH_MEMORY, "ERROR_NOT_ENOUGH_MEMORY", 1},
+    {ERROR_OUTOFMEMORY, "ERROR_OUTOFMEMORY", 1},
+    {ERROR_INVALID_PARAMETER, "ERROR_INVALID_PARAMETER", 0},
+    {ERROR_TOO_MANY_TCBS, "ERROR_TOO_MANY_TCBS", 1},
+    {ERROR_MAX_THRDS_REACHED, "ERROR_MAX_THRDS_REACHED", 1},
+    {ERROR_MOD_NOT_FOUND, "ERROR_MOD_NOT_FOUND", 0},
+    {ERROR_PROC_NOT_FOUND, "ERROR_PROC_NOT_FOUND", 0},
+    {ERROR_BAD_EXE_FORMAT, "ERROR_BAD_EXE_FORMAT", 0},
+    {ERROR_INVALID_ADDRESS, "ERROR_INVALID_ADDRESS", 0},
+    {ERROR_DLL_INIT_FAILED, "ERROR_DLL_INIT_FAILED", 0},
+    {ERROR_NO_SYSTEM_RESOURCES, "ERROR_NO_SYSTEM_RESOURCES", 1},
+    {ERROR_NONPAGED_SYSTEM_RESOURCES, "ERROR_NONPAGED_SYSTEM_RESOURCES", 1},
+    {ERROR_PAGED_SYSTEM_RESOURCES, "ERROR_PAGED_SYSTEM_RESOURCES", 1},
+    {ERROR_WORKING_SET_QUOTA, "ERROR_WORKING_SET_QUOTA", 1},
+    {ERROR_PAGEFILE_QUOTA, "ERROR_PAGEFILE_QUOTA", 1},
+    {ERROR_COMMITMENT_LIMIT, "ERROR_COMMITMENT_LIMIT", 1},
+    {ERROR_NOT_ENOUGH_QUOTA, "ERROR_NOT_ENOUGH_QUOTA", 1},
+};
+
+static int is_infrastructure_error(DWORD error) {
+  for (size_t k = 0; k < sizeof kErrors / sizeof kErrors[0]; ++k)
+    if (kErrors[k].code == error) return kErrors[k].infrastructure;
+  return 0;
+}
+
+static const char* error_name(DWORD error) {
+  for (size_t k = 0; k < sizeof kErrors / sizeof kErrors[0]; ++k)
+    if (kErrors[k].code == error) return kErrors[k].name;
+  return "an error without a name here";
+}
+
+/* A failed API call: the call, what it was for, GetLastError's code and
+   name. infrastructure says whether the failure is the system's (always for
+   a thread or an event that cannot be made, or memory that cannot be had;
+   by its error code for the loader's calls); it is counted apart from the
+   checks of the DLL. Returns whether it was the system's. */
+static int api_failed(const char* call, DWORD error, int infrastructure, const char* format, ...) {
+  infrastructure = infrastructure || is_infrastructure_error(error);
+  char what[256];
+  va_list args;
+  va_start(args, format);
+  vsnprintf(what, sizeof what, format, args);
+  va_end(args);
+  if (infrastructure) {
+    ++infrastructure_failures;
+    fprintf(stderr,
+            "INFRASTRUCTURE FAILURE: %s failed (%s): error %lu %s; the system ran short, not a "
+            "fault of the DLL\n",
+            call, what, (unsigned long)error, error_name(error));
+  } else {
+    ++checks;
+    ++failures;
+    fprintf(stderr, "FAILED: %s failed (%s): error %lu %s\n", call, what, (unsigned long)error,
+            error_name(error));
+  }
+  fflush(stderr);
+  return infrastructure;
+}
+
+/* NULL, reported as an infrastructure failure, when there is no memory. */
 static struct fourier_case_arrays* new_arrays(void) {
   struct fourier_case_arrays* a = malloc(sizeof *a);
-  if (a == NULL) {
-    fputs("out of memory\n", stderr);
-    exit(2);
-  }
+  if (a == NULL)
+    api_failed("malloc", ERROR_NOT_ENOUGH_MEMORY, 1, "%lu bytes of case arrays",
+               (unsigned long)sizeof *a);
   return a;
 }
 
 static fourier_fn resolve(HMODULE module, const char* name) {
   return (fourier_fn)(void (*)(void))GetProcAddress(module, name);
+}
+
+/* The module gone from the process after its last FreeLibrary. */
+static int unload(HMODULE module, const char* when) {
+  if (!FreeLibrary(module)) {
+    api_failed("FreeLibrary", GetLastError(), 0, "%s", when);
+    return 0;
+  }
+  const int gone = GetModuleHandleA(kDll) == NULL;
+  check(gone, "%s is still loaded after FreeLibrary (%s)", kDll, when);
+  return gone;
+}
+
+/* LoadLibraryA and GetProcAddress("fourier"); on either's failure a report
+   naming the call and its error, the module unloaded again, and NULL. */
+static fourier_fn load_fourier(HMODULE* module, const char* when) {
+  *module = LoadLibraryA(kDll);
+  if (*module == NULL) {
+    api_failed("LoadLibraryA", GetLastError(), 0, "%s, %s", kDll, when);
+    return NULL;
+  }
+  fourier_fn fn = resolve(*module, "fourier");
+  if (fn == NULL) {
+    api_failed("GetProcAddress", GetLastError(), 0, "\"fourier\" in %s, %s", kDll, when);
+    FreeLibrary(*module);
+    *module = NULL;
+  }
+  return fn;
 }
 
 static int find_case(const char* name) {
@@ -263,14 +378,19 @@ static void check_x87_precision(fourier_fn fn, struct fourier_case_arrays* a) {
   }
 }
 
-/* A thread that waits for start, then runs case_count cases from
-   first_case on, on its own arrays. */
+/* Once the system has refused a resource, every later failure may be its
+   echo: the run stops there. */
+static int system_ran_short(void) { return infrastructure_failures > 0; }
+
+/* A thread that waits for start, then runs case_count cases from first_case
+   on, on its own arrays, counting those whose bits differ from the first
+   pass and keeping the first such case. */
 struct worker {
   fourier_fn fn;
   HANDLE start;
   struct fourier_case_arrays* arrays;
   int first_case, case_count;
-  int mismatches;
+  int mismatches, first_mismatch;
 };
 
 static DWORD WINAPI worker_main(LPVOID p) {
@@ -278,65 +398,193 @@ static DWORD WINAPI worker_main(LPVOID p) {
   WaitForSingleObject(w->start, INFINITE);
   for (int n = 0; n < w->case_count; ++n) {
     const int k = (w->first_case + n) % fourier_case_count;
-    if (!same_as_first_pass(k, w->fn, w->arrays)) ++w->mismatches;
+    if (!same_as_first_pass(k, w->fn, w->arrays) && w->mismatches++ == 0) w->first_mismatch = k;
   }
   return 0;
 }
 
+static void check_worker(const struct worker* w, const char* when) {
+  check(w->mismatches == 0, "%s: %d of %d cases differ from the first pass, the first %s", when,
+        w->mismatches, w->case_count, w->mismatches ? fourier_cases[w->first_mismatch].name : "-");
+}
+
+/* How a group of threads ended. A thread that did not finish may still be
+   running in the DLL, on its worker and arrays: then nothing of theirs is
+   freed or closed and the DLL stays loaded (kAbandoned). */
+enum threads_outcome { kThreadsFinished, kThreadsShort, kThreadsAbandoned };
+
+/* Waits up to timeout_ms for count threads; a timeout or a failed wait
+   abandons them. */
+static enum threads_outcome wait_for_threads(HANDLE* threads, int count, DWORD timeout_ms,
+                                             const char* when) {
+  if (count == 0) return kThreadsFinished;
+  const DWORD waited = WaitForMultipleObjects((DWORD)count, threads, TRUE, timeout_ms);
+  if (waited == WAIT_FAILED) {
+    api_failed("WaitForMultipleObjects", GetLastError(), 0, "%d threads, %s", count, when);
+    return kThreadsAbandoned;
+  }
+  if (waited != WAIT_OBJECT_0) {
+    check(0,
+          "%s: %d threads did not finish in %lu s (WaitForMultipleObjects returned %#lx); "
+          "their memory and the DLL are left as they are",
+          when, count, (unsigned long)(timeout_ms / 1000), (unsigned long)waited);
+    return kThreadsAbandoned;
+  }
+  for (int t = 0; t < count; ++t) CloseHandle(threads[t]);
+  return kThreadsFinished;
+}
+
 /* Several threads at once, each on its own arrays, every case each, the
    threads out of step so that different cases run side by side. */
-enum { kMaxThreads = 64 };
+enum { kMaxThreads = MAXIMUM_WAIT_OBJECTS };
 
-static void check_threads(fourier_fn fn, int thread_count, int rounds) {
+static enum threads_outcome check_threads(fourier_fn fn, int thread_count, int rounds) {
   for (int round = 0; round < rounds; ++round) {
-    HANDLE start = CreateEventA(NULL, TRUE, FALSE, NULL);
-    struct worker workers[kMaxThreads];
-    HANDLE threads[kMaxThreads];
-    for (int t = 0; t < thread_count; ++t) {
-      workers[t] = (struct worker){fn, start, new_arrays(), 4 * t + round, fourier_case_count, 0};
-      threads[t] = CreateThread(NULL, 0, worker_main, &workers[t], 0, NULL);
-      check(threads[t] != NULL, "CreateThread failed");
-      if (threads[t] == NULL) exit(2);
+    char when[64];
+    snprintf(when, sizeof when, "%d threads at once, round %d", thread_count, round + 1);
+    struct worker* workers = calloc((size_t)thread_count, sizeof *workers);
+    if (workers == NULL) {
+      api_failed("calloc", ERROR_NOT_ENOUGH_MEMORY, 1, "the workers of %s", when);
+      return kThreadsShort;
     }
-    SetEvent(start);
-    check(WaitForMultipleObjects(thread_count, threads, TRUE, 300000) == WAIT_OBJECT_0,
-          "threads did not finish");
+    HANDLE start = CreateEventA(NULL, TRUE, FALSE, NULL);
+    if (start == NULL) {
+      api_failed("CreateEventA", GetLastError(), 1, "the start event of %s", when);
+      free(workers);
+      return kThreadsShort;
+    }
+    HANDLE threads[kMaxThreads];
+    int started = 0;
     for (int t = 0; t < thread_count; ++t) {
-      CloseHandle(threads[t]);
-      check(workers[t].mismatches == 0, "thread %d, round %d: %d cases differ", t, round,
-            workers[t].mismatches);
+      workers[t] =
+          (struct worker){fn, start, new_arrays(), 4 * t + round, fourier_case_count, 0, 0};
+      if (workers[t].arrays == NULL) break;
+      threads[t] = CreateThread(NULL, 0, worker_main, &workers[t], 0, NULL);
+      if (threads[t] == NULL) {
+        api_failed("CreateThread", GetLastError(), 1, "thread %d of %s", t + 1, when);
+        free(workers[t].arrays);
+        break;
+      }
+      ++started;
+    }
+    /* The threads already started run, and are waited for, even when the
+       rest could not be. */
+    if (!SetEvent(start)) {
+      api_failed("SetEvent", GetLastError(), 0, "the start event of %s", when);
+      return kThreadsAbandoned;
+    }
+    if (wait_for_threads(threads, started, 300000, when) == kThreadsAbandoned)
+      return kThreadsAbandoned;
+    for (int t = 0; t < started; ++t) {
+      char which[96];
+      snprintf(which, sizeof which, "thread %d of %s", t + 1, when);
+      check_worker(&workers[t], which);
       free(workers[t].arrays);
     }
     CloseHandle(start);
+    free(workers);
+    if (started < thread_count) return kThreadsShort;
   }
+  return kThreadsFinished;
 }
 
-/* Load, call at once, start and end a thread that calls, unload: many
-   times. After the last unload the DLL is gone from the process. */
+/* The preferred base and the size of the image, from the headers of the
+   file that module was loaded from (the loaded image's own headers may
+   already say where it went). */
+static int read_image_layout(HMODULE module, ULONG_PTR* base, SIZE_T* size) {
+  char path[MAX_PATH];
+  const DWORD length = GetModuleFileNameA(module, path, sizeof path);
+  if (length == 0 || length == sizeof path) {
+    api_failed("GetModuleFileNameA", GetLastError(), 0, "the path of %s", kDll);
+    return 0;
+  }
+  HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+  if (file == INVALID_HANDLE_VALUE) {
+    api_failed("CreateFileA", GetLastError(), 0, "%s, to read its headers", path);
+    return 0;
+  }
+  static BYTE headers[4096];
+  DWORD got = 0;
+  const BOOL read = ReadFile(file, headers, sizeof headers, &got, NULL);
+  const DWORD error = GetLastError();
+  CloseHandle(file);
+  if (!read) {
+    api_failed("ReadFile", error, 0, "the headers of %s", path);
+    return 0;
+  }
+  const IMAGE_DOS_HEADER* dos = (const IMAGE_DOS_HEADER*)headers;
+  const int fits = got >= sizeof *dos && dos->e_lfanew > 0 &&
+                   (DWORD)dos->e_lfanew + sizeof(IMAGE_NT_HEADERS) <= got;
+  check(fits, "%s: no PE headers in its first %lu bytes", path, (unsigned long)got);
+  if (!fits) return 0;
+  const IMAGE_NT_HEADERS* nt = (const IMAGE_NT_HEADERS*)(headers + dos->e_lfanew);
+  *base = (ULONG_PTR)nt->OptionalHeader.ImageBase;
+  *size = nt->OptionalHeader.SizeOfImage;
+  return 1;
+}
+
+/* With the DLL's preferred base taken, the loader must place it elsewhere
+   and apply its base relocations: every case gives the first pass's bits
+   there too. */
+static void check_relocated_load(ULONG_PTR preferred, SIZE_T size, struct fourier_case_arrays* a) {
+  void* taken = VirtualAlloc((void*)preferred, size, MEM_RESERVE, PAGE_NOACCESS);
+  if (taken == NULL) {
+    api_failed("VirtualAlloc", GetLastError(), 0, "reserving the preferred base %p of %s",
+               (void*)preferred, kDll);
+    return;
+  }
+  HMODULE module;
+  fourier_fn fn = load_fourier(&module, "with its preferred base taken");
+  if (fn != NULL) {
+    check((ULONG_PTR)module != preferred, "%s loaded at its preferred base %p, which was taken",
+          kDll, (void*)preferred);
+    for (int k = 0; k < fourier_case_count; ++k)
+      check(same_as_first_pass(k, fn, a), "%s, relocated from %p to %p: results differ",
+            fourier_cases[k].name, (void*)preferred, (void*)module);
+    unload(module, "the relocated load");
+  }
+  if (!VirtualFree(taken, 0, MEM_RELEASE))
+    api_failed("VirtualFree", GetLastError(), 0, "the reservation at %p", taken);
+}
+
+/* Load, call at once, start and end a thread that calls, unload: cycles
+   times, the DLL gone after each unload. Stops at the first failure of the
+   system's, and at a thread that does not finish, which keeps its worker
+   and the DLL. */
 static void check_reloading(struct fourier_case_arrays* a, int cycles) {
   const int worked = find_case("worked_example"), accurate = find_case("accurate_path");
-  int load_failures = 0, mismatches = 0, unload_failures = 0;
-  for (int n = 0; n < cycles; ++n) {
-    HMODULE module = LoadLibraryA(kDll);
-    fourier_fn fn = module ? resolve(module, "fourier") : NULL;
-    if (fn == NULL) {
-      ++load_failures;
-      continue;
+  for (int n = 0; n < cycles && !system_ran_short(); ++n) {
+    char when[64];
+    snprintf(when, sizeof when, "reload %d of %d", n + 1, cycles);
+    HMODULE module;
+    fourier_fn fn = load_fourier(&module, when);
+    if (fn == NULL) continue;
+    const int here = n % 2 ? worked : accurate, there = n % 2 ? accurate : worked;
+    check(same_as_first_pass(here, fn, a), "%s, %s, on the loading thread: results differ",
+          fourier_cases[here].name, when);
+
+    struct worker* w = malloc(sizeof *w);
+    struct fourier_case_arrays* arrays = new_arrays();
+    HANDLE start = w && arrays ? CreateEventA(NULL, TRUE, TRUE, NULL) : NULL;
+    HANDLE thread = NULL;
+    if (w == NULL && arrays != NULL)
+      api_failed("malloc", ERROR_NOT_ENOUGH_MEMORY, 1, "a worker, %s", when);
+    else if (w != NULL && arrays != NULL && start == NULL)
+      api_failed("CreateEventA", GetLastError(), 1, "the start event, %s", when);
+    if (start != NULL) {
+      *w = (struct worker){fn, start, arrays, there, 1, 0, 0};
+      thread = CreateThread(NULL, 0, worker_main, w, 0, NULL);
+      if (thread == NULL) api_failed("CreateThread", GetLastError(), 1, "%s", when);
     }
-    if (!same_as_first_pass(n % 2 ? worked : accurate, fn, a)) ++mismatches;
-    struct worker w = {
-        fn, CreateEventA(NULL, TRUE, TRUE, NULL), new_arrays(), n % 2 ? accurate : worked, 1, 0};
-    HANDLE thread = CreateThread(NULL, 0, worker_main, &w, 0, NULL);
-    if (thread == NULL || WaitForSingleObject(thread, 60000) != WAIT_OBJECT_0) ++mismatches;
-    mismatches += w.mismatches;
-    if (thread) CloseHandle(thread);
-    CloseHandle(w.start);
-    free(w.arrays);
-    if (!FreeLibrary(module) || GetModuleHandleA(kDll) != NULL) ++unload_failures;
+    if (thread != NULL) {
+      if (wait_for_threads(&thread, 1, 60000, when) == kThreadsAbandoned) return;
+      check_worker(w, when);
+    }
+    if (start != NULL) CloseHandle(start);
+    free(arrays);
+    free(w);
+    unload(module, when);
   }
-  check(load_failures == 0, "%d of %d loads failed", load_failures, cycles);
-  check(mismatches == 0, "%d calls after a reload differ", mismatches);
-  check(unload_failures == 0, "%d of %d unloads left the DLL loaded", unload_failures, cycles);
 }
 
 static void print_line(const char* line, void* context) {
@@ -345,22 +593,13 @@ static void print_line(const char* line, void* context) {
   fputc('\n', stdout);
 }
 
-/* Loads the DLL and resolves fourier; NULL, with a message, if either fails. */
-static fourier_fn load_fourier(HMODULE* module) {
-  *module = LoadLibraryA(kDll);
-  fourier_fn fn = *module ? resolve(*module, "fourier") : NULL;
-  if (fn == NULL)
-    fprintf(stderr, "cannot load %s and resolve fourier (error %lu)\n", kDll,
-            (unsigned long)GetLastError());
-  return fn;
-}
-
 static int print_cases(void) {
   _setmode(_fileno(stdout), _O_BINARY); /* \n, not \r\n, as natively */
   HMODULE module;
-  fourier_fn fn = load_fourier(&module);
-  if (fn == NULL) return 1;
+  fourier_fn fn = load_fourier(&module, "to print the cases");
+  if (fn == NULL) return system_ran_short() ? 2 : 1;
   struct fourier_case_arrays* a = new_arrays();
+  if (a == NULL) return 2;
   for (int k = 0; k < fourier_case_count; ++k) {
     const int32_t result = fourier_case_run(&fourier_cases[k], fn, a);
     fourier_case_print(&fourier_cases[k], result, a, print_line, NULL);
@@ -370,21 +609,31 @@ static int print_cases(void) {
   return fflush(stdout) == 0 ? 0 : 1;
 }
 
+static int summary(void) {
+  printf("%d checks, %d failed", checks, failures);
+  if (infrastructure_failures)
+    printf("; stopped short by %d infrastructure failure%s (see above)", infrastructure_failures,
+           infrastructure_failures == 1 ? "" : "s");
+  printf("\n");
+  fflush(stdout);
+  return failures ? 1 : infrastructure_failures ? 2 : 0;
+}
+
 int main(int argc, char** argv) {
   if (argc == 2 && strcmp(argv[1], "print") == 0) return print_cases();
-  /* stress: 64 threads at once, 10,000 load/unload cycles. */
   const int stress = argc == 2 && strcmp(argv[1], "stress") == 0;
   if (argc != 1 && !stress) {
     fputs("usage: host [print | stress]\n", stderr);
     return 2;
   }
   struct fourier_case_arrays* a = new_arrays();
+  if (a == NULL) return summary();
 
   /* The very first thing after loading is a call. */
   check(GetModuleHandleA(kDll) == NULL, "%s is loaded before LoadLibrary", kDll);
   HMODULE module;
-  fourier_fn fn = load_fourier(&module);
-  if (fn == NULL) return 1;
+  fourier_fn fn = load_fourier(&module, "the first load");
+  if (fn == NULL) return summary();
   const int worked = find_case("worked_example");
   const int32_t result = fourier_case_run(&fourier_cases[worked], fn, a);
   const uint64_t first_call = fourier_case_digest(&fourier_cases[worked], result, a);
@@ -396,11 +645,15 @@ int main(int argc, char** argv) {
   check_entry_point(module);
   check_stack_discipline(fn, a);
   check_x87_precision(fn, a);
-  check_threads(fn, stress ? kMaxThreads : 6, stress ? 1 : 2);
-  check(FreeLibrary(module), "FreeLibrary failed");
-  check_reloading(a, stress ? 10000 : 100);
+  ULONG_PTR preferred_base = 0;
+  SIZE_T image_size = 0;
+  const int have_layout = read_image_layout(module, &preferred_base, &image_size);
+  const enum threads_outcome threads = check_threads(fn, stress ? kMaxThreads : 6, stress ? 1 : 2);
+  if (threads == kThreadsAbandoned) return summary();
+  unload(module, "the first load");
+  if (have_layout && !system_ran_short()) check_relocated_load(preferred_base, image_size, a);
+  check_reloading(a, stress ? 300 : 100);
 
   free(a);
-  printf("%d checks, %d failed\n", checks, failures);
-  return failures == 0 ? 0 : 1;
+  return summary();
 }

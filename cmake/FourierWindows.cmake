@@ -1,47 +1,42 @@
 # fourier.dll for 32- and 64-bit Windows: the analysis objects and the entry
-# point, linked with no C runtime, exporting "fourier" alone at ordinal 1.
+# point (src/module), linked with no C runtime, exporting "fourier" alone at
+# ordinal 1; its import libraries and the ZIP package.
 #
 # The objects need nothing but the memory functions GCC may call on its own
 # (memory.c), the stack probe for frames of 4 KB or more, and on i686 libgcc
 # (64-bit division, its stack probe), whose members import nothing, so the
 # DLL imports nothing: it needs no msvcrt, libgcc or libstdc++ DLL, not even
 # KERNEL32. Any other call into a C runtime is an undefined symbol, which
-# fails a PE link.
+# fails a PE link, and an import from a system DLL fails it too (the link
+# script's ASSERT below).
 #
 # The image is made the way Windows toolchains make a DLL, and reproducibly:
 # no COFF symbol table, no link time stamp, a fixed preferred base, the
 # checksum ld computes, the WINDOWS subsystem, and no section that nothing
 # reads (tests/windows/check_dll.py checks all of it).
 include(GNUInstallDirs)
+set(module_dir ${PROJECT_SOURCE_DIR}/src/module)
 
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
-  set(link_def ${CMAKE_CURRENT_SOURCE_DIR}/fourier-i686.def)
-  set(import_def ${CMAKE_CURRENT_SOURCE_DIR}/fourier-i686-import.def)
+  set(link_def ${module_dir}/fourier-i686.def)
+  set(import_def ${module_dir}/fourier-i686-import.def)
   set(llvm_dlltool_machine i386)
   set(arch_libraries "")
   # The image has no exception handlers (GNU ld cannot write a SafeSEH table).
   # 0x10000000: the preferred base MSVC gives a 32-bit DLL.
   set(arch_link_options LINKER:--no-seh LINKER:--image-base,0x10000000)
-  # No DWARF unwind tables (.eh_frame): only an unwinder that a C runtime
-  # registers at start-up reads them, and 32-bit Windows unwinds through the
-  # SEH chain on the stack, not through tables. The code is the same without.
-  set(unwind_flags -fno-asynchronous-unwind-tables)
 else()
-  set(link_def ${CMAKE_CURRENT_SOURCE_DIR}/fourier-x86_64.def)
+  set(link_def ${module_dir}/fourier-x86_64.def)
   set(import_def ${link_def})
   set(llvm_dlltool_machine i386:x86-64)
   # libgcc's stack probe has no unwind data; this one, an archive linked
   # ahead of libgcc, takes its place (and like it, only if a frame needs it).
   enable_language(ASM)
-  add_library(fourier_stack_probe STATIC stack_probe_x86_64.S)
+  add_library(fourier_stack_probe STATIC ${module_dir}/stack_probe_x86_64.S)
   set(arch_libraries fourier_stack_probe)
   # 0x180000000: the preferred base MSVC gives a 64-bit DLL, above 4 GB.
   set(arch_link_options LINKER:--high-entropy-va LINKER:--image-base,0x180000000)
-  # The 64-bit unwind data (.pdata, .xdata) is part of the ABI: kept.
-  set(unwind_flags "")
 endif()
-# The analysis objects are compiled for this DLL alone in a Windows build.
-target_compile_options(fourier_objects PRIVATE ${unwind_flags})
 
 # The link script is ld's own default, taken from the linker at configure
 # time, less the terminator it writes after the import descriptors: the DLL
@@ -60,19 +55,16 @@ endif()
 string(REPLACE "${import_terminator}"
   "ASSERT (. == ADDR (.idata), \"fourier.dll imports nothing: no import list terminator\");"
   ld_script "${ld_script}")
-set(link_script ${CMAKE_CURRENT_BINARY_DIR}/fourier_dll.ld)
+set(link_script ${PROJECT_BINARY_DIR}/fourier_dll.ld)
 file(CONFIGURE OUTPUT ${link_script} CONTENT "${ld_script}\n" @ONLY)
-
-# No -luser32 -lgdi32 ... on this link: nothing here may import from them.
-set(CMAKE_C_STANDARD_LIBRARIES "")
-set(CMAKE_CXX_STANDARD_LIBRARIES "")
 
 # A MODULE rather than a SHARED library: CMake then adds no --out-implib,
 # whose import library offers the export undecorated, which stdcall callers
 # (asking for _fourier@28) cannot link with. The import libraries are made
 # below.
-add_library(fourier_dll MODULE dll_entry.c memory.c ${link_def} $<TARGET_OBJECTS:fourier_objects>)
-set_source_files_properties(memory.c PROPERTIES COMPILE_OPTIONS
+add_library(fourier_dll MODULE ${module_dir}/dll_entry.c ${module_dir}/memory.c ${link_def}
+                               $<TARGET_OBJECTS:fourier_objects>)
+set_source_files_properties(${module_dir}/memory.c PROPERTIES COMPILE_OPTIONS
   "-ffreestanding;$<$<C_COMPILER_ID:GNU>:-fno-tree-loop-distribute-patterns>")
 set_target_properties(fourier_dll PROPERTIES
   OUTPUT_NAME fourier
@@ -80,7 +72,7 @@ set_target_properties(fourier_dll PROPERTIES
   SUFFIX ".dll"
   LINKER_LANGUAGE C
   LINK_DEPENDS "${link_def};${link_script}")
-target_compile_options(fourier_dll PRIVATE ${FOURIER_ARITHMETIC_FLAGS} ${unwind_flags})
+target_compile_options(fourier_dll PRIVATE ${FOURIER_ARITHMETIC_FLAGS} ${FOURIER_UNWIND_FLAGS})
 target_link_options(fourier_dll PRIVATE
   -nostdlib
   LINKER:-T,${link_script}
@@ -101,6 +93,8 @@ target_link_options(fourier_dll PRIVATE
   # from the output path. ld writes the image checksum.
   LINKER:--no-insert-timestamp
   ${arch_link_options})
+# The toolchain's default libraries (-lkernel32 -luser32 ...) end the link
+# line, as for every program: nothing is taken from them, or the ASSERT fails.
 target_link_libraries(fourier_dll PRIVATE ${arch_libraries} gcc)
 
 # Import libraries for hosts that link against the DLL: libfourier.dll.a for
@@ -144,7 +138,7 @@ install(TARGETS fourier_dll LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/include/fourier.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(FILES ${mingw_import_lib} ${msvc_import_lib} DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(FILES ${import_def} DESTINATION ${CMAKE_INSTALL_LIBDIR} RENAME fourier.def)
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE README.txt DESTINATION .)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${module_dir}/README.txt DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)  # fourier-<version>-win32.zip or -win64.zip
 include(CPack)
