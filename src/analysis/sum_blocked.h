@@ -2,6 +2,10 @@
 // blocks of kBlockSamples samples and three stages per block:
 //   A. x = (j w) / N for the block, with what tier 1 needs of k (the
 //      shifted k and the table row offsets as integers), into small buffers;
+//      where the variant fuses multiply-adds, the quotient by
+//      divide_by_count (a reciprocal of N per call, then a multiply and two
+//      fused multiply-adds: the bits of the division, see its proof), in
+//      place of a divide whose throughput bound the block;
 //   B. tier 1 (sincos_tier1) over the buffers, its lane masks kept
 //      and ANDed into one block mask; when that shows an open lane, a cold
 //      pass finishes the open vectors (finish_tier1_lanes: sincos_tier2, then
@@ -22,6 +26,7 @@
 #include <cstdint>
 
 #include "math/compiler.h"
+#include "math/divide_by_count.h"
 #include "math/sincos.h"
 #include "math/sincos_tier1.h"
 
@@ -45,6 +50,9 @@ static FOURIER_INLINE void sum_samples_blocked(const double* samples, std::int32
     *sum_s = Ops::add(Ops::mul(Ops::set(0.0), sample), *sum_s);
     *sum_c = Ops::add(Ops::mul(Ops::set(1.0), sample), *sum_c);
   }
+  // N >= 1 here, and every j w (1 <= j < N, w >= 6.28) is normal with a
+  // quotient far above 2^-1021: divide_by_count's conditions.
+  const fourier_math::CountDivisor<Ops> divisor = fourier_math::count_divisor<Ops>(nv);
   alignas(32) double xs[kBlockSamples][kLanes], ks[kBlockSamples][kLanes];
   typename Ops::M oks[kBlockSamples];
   alignas(32) double ss[kBlockSamples][kLanes], cs[kBlockSamples][kLanes];
@@ -65,10 +73,10 @@ static FOURIER_INLINE void sum_samples_blocked(const double* samples, std::int32
     if (count == kBlockSamples) {
 #pragma GCC unroll 16
       for (int b = 0; b < kBlockSamples; ++b, j = Ops::add(j, one))
-        stage_a(b, Ops::div(Ops::mul(j, w), nv));
+        stage_a(b, fourier_math::divide_by_count<Ops>(Ops::mul(j, w), divisor));
     } else {
       for (int b = 0; b < count; ++b, j = Ops::add(j, one))
-        stage_a(b, Ops::div(Ops::mul(j, w), nv));
+        stage_a(b, fourier_math::divide_by_count<Ops>(Ops::mul(j, w), divisor));
       for (int b = count; b < kBlockSamples; ++b) stage_a(b, one);
     }
 

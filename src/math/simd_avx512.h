@@ -84,8 +84,9 @@ struct Avx512Ops {
   static FOURIER_INLINE int movemask(M mask) { return mask; }
 
   // The four doubles at table[offset ... offset + 3] of each lane (offsets
-  // below 2^32), through memory: eight 32-byte loads and a transpose, which
-  // beat four hardware gathers of eight.
+  // below 2^32), through memory: eight 32-byte loads and a transpose; four
+  // hardware gathers of eight ran the analysis at half the speed
+  // (bench/whatif_avx512.cpp, avx512_gather).
   static FOURIER_INLINE void gather_row(const double* table, U offset, V* r0, V* r1, V* r2, V* r3) {
     alignas(64) std::uint64_t offsets[kLanes];
     _mm512_store_si512(offsets, offset);
