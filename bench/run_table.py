@@ -363,7 +363,8 @@ def kernel_title(kernel):
 def markdown_tables(kbest, kextra, abest, numpy_ns, wine, variants, kernels):
     """The README's tables, from this run."""
     def ns(v):
-        return "%.1f" % v if v is not None else "-"
+        """Two decimals below 10 ns, where the fast variants' figures lie."""
+        return ("%.2f" % v if v < 10 else "%.1f" % v) if v is not None else "-"
 
     def times(a, b):
         r = ratio(a, b)
