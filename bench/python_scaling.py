@@ -1,16 +1,23 @@
 #!/usr/bin/python3
-"""Times the Python package: one large analysis on 1, 2, 4 and 8 threads, a
-batch of signals through Dask on 1, 2 and 4 worker processes, and the Python
-layer's cost over the C call. Prints the tables (Markdown).
+"""Times the Python package: the worker counts on shapes from tiny to large,
+one large analysis on 1, 2, 4 and 8 threads, a batch of signals through Dask
+on 1, 2 and 4 worker processes, and the Python layer's cost over the C call.
+Prints the tables (Markdown).
 
     PYTHONPATH=build/default/python-package bench/python_scaling.py
-        [--samples N] [--harmonic-limit L] [--threads 1,2,4,8]
-        [--signals S] [--signal-samples N] [--signal-limit L] [--dask-workers 1,2,4]
-        [--repetitions R]
+        [--shapes 1x2,256x33,...] [--samples N] [--harmonic-limit L]
+        [--threads 1,2,4,8] [--signals S] [--signal-samples N]
+        [--signal-limit L] [--dask-workers 1,2,4] [--repetitions R]
+        [--skip shapes,analysis,dask,layer]
 
 Needs the default build (the staged package) and Debian's python3-numpy,
 python3-dask and python3-distributed.
 
+- The shapes (N, L), one signal each, with workers = 1, 4 and None (one per
+  available core): the best of 7 rounds (R for the largest shape), the
+  three taken in turn within each round, and the speed-ups over workers=1;
+  beside them, as a control, 4 plain threads started for the call, each
+  computing a contiguous quarter of the harmonics with fourier_range.
 - One analysis of N samples and harmonics 1 ... L-1 with workers = k: the
   best of R runs, taken in the order 1, 2, 4, 8, 8, 4, 2, 1, ... so that a
   slow spell of a shared machine does not fall on one column alone. Every
@@ -35,6 +42,7 @@ import multiprocessing
 import os
 import statistics
 import sys
+import threading
 import time
 import timeit
 from pathlib import Path
@@ -69,6 +77,57 @@ def speed_up_table(header: str, rows: list[tuple], extra: tuple[str, ...] = ()) 
     for k, seconds, base, *figures in rows:
         line = f"| {k} | {seconds:.3f} | {base / seconds:.2f} | {base / seconds / k:.2f} |"
         print(line + "".join(f" {f} |" for f in figures))
+
+
+def plain_threads(samples: np.ndarray, limit: int, k: int) -> float:
+    """The control of the shapes: k threads started for the call, each a
+    contiguous k-th of the harmonics with fourier_range."""
+    native = library()
+    cuts = [1 + (limit - 1) * p // k for p in range(k + 1)]
+    outputs = [np.empty(limit) for _ in range(3)]
+
+    def part(first: int, stop: int) -> None:
+        native.fourier_range(samples.ctypes.data, *(o.ctypes.data for o in outputs),
+                             samples.size, first, stop)
+
+    start = time.perf_counter()
+    threads = [threading.Thread(target=part, args=(a, b)) for a, b in zip(cuts, cuts[1:])]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    return time.perf_counter() - start
+
+
+def shapes(args) -> None:
+    counts = (1, 4, None)
+    rows = []
+    for shape in args.shapes.split(","):
+        n, limit = (int(v) for v in shape.split("x"))
+        samples = np.random.default_rng(5).standard_normal(n)
+        rounds = 7 if n * (limit - 1) < 10**8 else args.repetitions
+        best = {k: float("inf") for k in (*counts, "control")}
+        reference = fourier.analyse(samples, limit)
+        for _ in range(rounds):
+            for k in counts:
+                seconds, result = timed(lambda: fourier.analyse(samples, limit, workers=k))
+                if not same_bits(result, reference):
+                    sys.exit(f"({n}, {limit}), workers={k}: different bits")
+                best[k] = min(best[k], seconds)
+            best["control"] = min(best["control"], plain_threads(samples, limit, 4))
+        rows.append((n, limit, best))
+    print(f"\nOne signal of N samples, harmonics 1 ... L-1, best of 7 rounds ({args.repetitions} "
+          f"from 10^8 terms); None is one worker per available core "
+          f"({fourier._work.available_cores()} here); every result's bits equal workers=1's. "
+          "Control: 4 threads started for the call, a quarter of the harmonics each:\n")
+    print("| (N, L) | terms | workers=1 (ms) | workers=4 (ms) | workers=None (ms) "
+          "| speed-up 4 | speed-up None | control 4 (ms) | control speed-up |")
+    print("|---|---|---|---|---|---|---|---|---|")
+    for n, limit, best in rows:
+        one = best[1]
+        print(f"| ({n}, {limit}) | {n * (limit - 1):.1e} | {one * 1e3:.3f} | {best[4] * 1e3:.3f} "
+              f"| {best[None] * 1e3:.3f} | {one / best[4]:.2f} | {one / best[None]:.2f} "
+              f"| {best['control'] * 1e3:.3f} | {one / best['control']:.2f} |")
 
 
 def processes_at_once(samples: np.ndarray, limit: int, k: int) -> float:
@@ -195,6 +254,8 @@ def layer_cost(args) -> None:
 
 def main() -> None:
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--shapes", default="1x2,256x33,2000x201,20000x2001,200000x2001",
+                        help="comma-separated NxL (default %(default)s)")
     parser.add_argument("--samples", type=int, default=500_000)
     parser.add_argument("--harmonic-limit", type=int, default=10_001)
     parser.add_argument("--threads", default="1,2,4,8")
@@ -204,10 +265,12 @@ def main() -> None:
     parser.add_argument("--block", type=int, default=250)
     parser.add_argument("--dask-workers", default="1,2,4")
     parser.add_argument("--repetitions", type=int, default=2)
-    parser.add_argument("--skip", default="", help="comma-separated: analysis,dask,layer")
+    parser.add_argument("--skip", default="", help="comma-separated: shapes,analysis,dask,layer")
     args = parser.parse_args()
     skip = set(args.skip.split(","))
     print(f"{os.cpu_count()} cores; load average {load()} at the start")
+    if "shapes" not in skip:
+        shapes(args)
     if "layer" not in skip:
         layer_cost(args)
     if "analysis" not in skip:

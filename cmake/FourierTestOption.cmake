@@ -70,6 +70,8 @@ endfunction()
 
 if(WIN32)
   set(fourier_test_needs "Wine, wineserver, clang, lld-link and Python 3")
+elseif(EMSCRIPTEN)
+  set(fourier_test_needs "node and Python 3")
 elseif(CMAKE_CROSSCOMPILING)
   set(fourier_test_needs "qemu-user and Python 3")
 else()

@@ -9,7 +9,8 @@ is the one a single process computes, bit for bit.
 Without --scheduler it starts a LocalCluster of K worker processes (one
 thread each) listening on the loopback interface only; with an address such
 as tcp://10.0.0.5:8786 it uses that cluster, whose workers must import
-fourier (installed, or on their PYTHONPATH).
+fourier (installed for their interpreter, or on their PYTHONPATH: Debian's
+dask-worker runs /usr/bin/python3, which sees no virtual environment).
 
 The signals are a dask array of S rows of N samples, made on the workers in
 blocks of ROWS rows (standard normal, from SEED). fourier.analyse is mapped
@@ -46,7 +47,8 @@ def analyse_on_cluster(signals: da.Array, harmonic_limit: int) -> fourier.Analys
                            meta=np.empty((0, 0)))
     values = joined.compute()
     return fourier.Analysis(np.arange(1, harmonic_limit), values[:, :harmonics],
-                            values[:, harmonics:2 * harmonics], values[:, 2 * harmonics:])
+                            values[:, harmonics:2 * harmonics], values[:, 2 * harmonics:],
+                            sample_count=signals.shape[1])
 
 
 def make_signals(signals: int, samples: int, block: int, seed: int) -> da.Array:

@@ -1,9 +1,11 @@
 """Harmonic analysis of sampled signals, bit for bit as the native library computes it.
 
-``analyse`` takes numpy arrays (one signal or a batch of signals, one per
-row) and returns the sine and cosine coefficients and the amplitudes of the
-harmonics 1 ... L-1, optionally spread over threads; ``fourier`` is the
-library's own in-place call.
+``analyse`` takes numpy arrays (one signal or a batch of signals along an
+axis) or pandas objects (a Series, or a DataFrame of one signal per column)
+and returns the sine and cosine coefficients and the amplitudes of the
+harmonics 1 ... L-1, with their frequencies, periods and aliases; the work
+may be spread over threads, shows progress and stops on Ctrl-C. ``fourier``
+is the library's own in-place call.
 
 >>> import fourier
 >>> fourier.analyse([1.0, 0.0, -1.0, 0.0], 3).sines

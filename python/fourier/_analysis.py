@@ -1,31 +1,31 @@
-"""The analysis of numpy arrays over the native library."""
+"""The analysis of numpy arrays and pandas objects over the native library."""
 from __future__ import annotations
 
+import math
 import operator
-import os
-from concurrent.futures import ThreadPoolExecutor
+import sys
+import time
 from dataclasses import dataclass
-from typing import Optional
+from typing import Any, Callable, Optional, Union
 
 import numpy as np
 import numpy.typing as npt
 
 from ._native import Library, load_library
+from ._pandas import frame, from_pandas, pandas_kind
+from ._work import available_cores, plan, run_pieces, split
+
+__all__ = ["Analysis", "analyse", "as_signals", "integer", "library", "split"]
 
 INT32_MAX = 2**31 - 1
 _DOUBLE = np.dtype(np.float64).itemsize
+# The library's angle per harmonic and sample interval: harmonic i advances
+# by i * 6.28 radians over the whole signal (not 2 pi).
+ANGLE_FACTOR = 6.28
 
 # Booleans, integers and reals convert to float64 as numpy converts them
 # (integers beyond 2**53 and long doubles round to nearest).
 _REAL_KINDS = "biuf"
-
-# The AVX2 variant takes 4 harmonics per vector: pieces of a split start at a
-# harmonic 1 + 4k, so that only the last piece of a row has a partial vector.
-_SPLIT_STEP = 4
-# Pieces per thread: the pool hands them out as threads come free, which
-# evens out harmonics of unequal cost (those above 5217 take the kernel's
-# general reduction) and cores that other processes slow down.
-_PIECES_PER_WORKER = 4
 
 # Loaded with the package: an import without a library fails at once, with
 # the places tried.
@@ -48,14 +48,93 @@ class Analysis:
         too.
     sines, cosines, amplitudes : numpy.ndarray
         float64, the entry for harmonic ``harmonics[k]`` at index ``k`` (there
-        is no slot for harmonic 0): shape ``(L-1,)`` for one signal,
-        ``(signals, L-1)`` for a batch.
+        is no slot for harmonic 0) along the axis the samples ran along:
+        shape ``(L-1,)`` for one signal; for a batch ``(signals, L-1)``, or
+        ``(L-1, signals)`` when the samples ran along axis 0 (as in a
+        DataFrame, one signal per column).
+    sample_count : int or None
+        N, the samples per signal, which the frequencies and the aliases
+        depend on (None in an Analysis made without it).
+    signal_axis : int
+        In a batch, the axis of the outputs that runs over the signals (0 or
+        1); the harmonics run along the other.
+    labels : pandas.Index or None
+        A DataFrame's column labels, one per signal; None for other input.
     """
 
     harmonics: np.ndarray
     sines: np.ndarray
     cosines: np.ndarray
     amplitudes: np.ndarray
+    sample_count: Optional[int] = None
+    signal_axis: int = 0
+    labels: Any = None
+
+    def _samples(self) -> int:
+        if self.sample_count is None:
+            raise ValueError("this Analysis has no sample_count, which the frequencies and the "
+                             "aliases depend on")
+        return self.sample_count
+
+    @property
+    def aliases(self) -> np.ndarray:
+        """True for the harmonics at or above N/2 (``2 * i >= N``), as the
+        command-line tool marks them: the samples are too coarse to tell such
+        a harmonic from a lower one (aliasing)."""
+        return 2 * self.harmonics >= self._samples()
+
+    def frequencies(self, interval: float = 1.0) -> np.ndarray:
+        """The harmonics' frequencies, for samples ``interval`` apart.
+
+        Harmonic i advances by i * 6.28 radians over the signal's N samples
+        (the library's factor, not 2 pi), so it makes i * 6.28 / (2 pi) cycles
+        in N * interval units of time: its frequency is
+        ``i * 6.28 / (2 * pi * N * interval)`` cycles per unit, computed in
+        that order, as the command-line tool's ``frequency`` column. An
+        interval of 1/12 for monthly samples gives cycles per year.
+
+        >>> import numpy as np, fourier
+        >>> result = fourier.analyse(np.zeros(120), 4)
+        >>> result.frequencies(interval=1 / 12)
+        array([0.0999493 , 0.19989861, 0.29984791])
+        """
+        scale = 2 * math.pi * self._samples() * _interval(interval)
+        with np.errstate(divide="ignore"):
+            return self.harmonics * ANGLE_FACTOR / scale
+
+    def periods(self, interval: float = 1.0) -> np.ndarray:
+        """The harmonics' periods, for samples ``interval`` apart:
+        ``2 * pi * N * interval / (i * 6.28)`` units of time, the inverse of
+        :meth:`frequencies` (the command-line tool's ``period`` column).
+
+        >>> import numpy as np, fourier
+        >>> fourier.analyse(np.zeros(120), 4).periods(interval=1 / 12)
+        array([10.00507215,  5.00253607,  3.33502405])
+        """
+        scale = 2 * math.pi * self._samples() * _interval(interval)
+        return scale / (self.harmonics * ANGLE_FACTOR)
+
+    def to_frame(self, interval: Optional[float] = None) -> Any:
+        """The analysis as a pandas DataFrame indexed by ``harmonic``.
+
+        For one signal, the columns ``sine``, ``cosine``, ``amplitude`` and
+        ``alias``, and with an `interval` also ``frequency`` and ``period``.
+        For a batch, the columns are two levels: the quantity and the signal
+        (a DataFrame's own column labels, otherwise 0, 1, ...), so that
+        ``result.to_frame()["amplitude"]`` has one column per signal; the
+        alias, frequency and period columns have an empty signal label.
+        Imports pandas.
+        """
+        return frame(self, None if interval is None else _interval(interval))
+
+
+def _interval(value: object) -> float:
+    if isinstance(value, bool) or not isinstance(value, (int, float, np.integer, np.floating)):
+        raise TypeError(f"interval must be a real number, not {value!r}")
+    interval = float(value)
+    if not (0.0 < interval < math.inf):
+        raise ValueError(f"interval must be positive and finite, not {value!r}")
+    return interval
 
 
 def integer(value: object, name: str, low: int, high: Optional[int] = None,
@@ -74,20 +153,50 @@ def integer(value: object, name: str, low: int, high: Optional[int] = None,
 
 
 def _worker_count(workers: object) -> int:
-    if workers is not None:
-        return integer(workers, "workers", 1, accepted="an integer or None")
+    cores = available_cores()
+    if workers is None:
+        return cores
+    return min(integer(workers, "workers", 1, accepted="an integer or None"), cores)
+
+
+_NAN_POLICIES = ("propagate", "raise")
+
+
+def _nan_policy(policy: object) -> str:
+    if policy == "omit":
+        raise ValueError("nan_policy='omit' is not offered: dropping a sample would break the "
+                         "equal spacing that the analysis assumes; fill or interpolate the "
+                         "missing samples first, or use 'propagate' or 'raise'")
+    if not isinstance(policy, str) or policy not in _NAN_POLICIES:
+        raise ValueError(f"nan_policy must be 'propagate' or 'raise', not {policy!r}")
+    return policy
+
+
+def _axis(axis: object, ndim: int) -> int:
+    if isinstance(axis, bool):
+        raise TypeError(f"axis must be an integer, not {axis!r}")
     try:
-        return len(os.sched_getaffinity(0))
-    except AttributeError:  # not on every platform
-        return os.cpu_count() or 1
+        number = operator.index(axis)
+    except TypeError:
+        raise TypeError(f"axis must be an integer, not {axis!r}") from None
+    if not -ndim <= number < ndim:
+        raise ValueError(f"axis {number} is out of bounds for samples of {ndim} "
+                         f"ax{'i' if ndim == 1 else 'e'}s")
+    return number % ndim
 
 
-def as_signals(samples: npt.ArrayLike) -> np.ndarray:
-    """The samples as a C-contiguous, aligned float64 array of 1 or 2 axes.
+def as_signals(samples: npt.ArrayLike, axis: object = -1) -> np.ndarray:
+    """The samples as a C-contiguous, aligned float64 array of 1 or 2 axes,
+    the samples of each signal along the last.
 
     Checked before any conversion, so that a wrong argument costs no copy;
     copied only when the dtype, the strides or the alignment need it.
     """
+    return _signals(samples, axis)[0]
+
+
+def _signals(samples: npt.ArrayLike, axis: object) -> tuple[np.ndarray, int]:
+    """as_signals, and the axis the samples ran along (0 or 1)."""
     if isinstance(samples, np.ma.MaskedArray):
         raise TypeError("masked arrays are not analysed (their masked samples would count); "
                         "pass samples.filled(value) or samples.compressed()")
@@ -95,39 +204,85 @@ def as_signals(samples: npt.ArrayLike) -> np.ndarray:
     if array.dtype.kind not in _REAL_KINDS:
         raise TypeError(f"samples must be real numbers, not an array of dtype {array.dtype}")
     if array.ndim not in (1, 2):
-        raise ValueError("samples must have 1 axis (one signal) or 2 (one signal per row), "
+        raise ValueError("samples must have 1 axis (one signal) or 2 (a batch of signals), "
                          f"not {array.ndim} (shape {array.shape})")
+    sample_axis = _axis(axis, array.ndim)
+    if sample_axis != array.ndim - 1:
+        array = array.T
     if array.shape[-1] > INT32_MAX:
         raise ValueError(f"a signal has at most {INT32_MAX} samples, not {array.shape[-1]}")
-    return np.require(array, np.float64, ("C_CONTIGUOUS", "ALIGNED"))
+    return np.require(array, np.float64, ("C_CONTIGUOUS", "ALIGNED")), sample_axis
 
 
-def split(rows: int, limit: int, parts: int, step: int) -> list[list[tuple[int, int, int]]]:
-    """Cuts the harmonics 1 ... limit-1 of every row into ``parts`` pieces.
+def _refuse_missing(signals: np.ndarray, index: Any, labels: Any, sample_axis: int) -> None:
+    """The ValueError of nan_policy='raise': the first NaN of each signal."""
+    rows = signals.reshape(-1, signals.shape[-1])
+    missing = np.isnan(rows)
+    where = np.flatnonzero(missing.any(axis=1))
+    if where.size == 0:
+        return
+    first = missing[where].argmax(axis=1)
+    places = []
+    for row, position in zip(where[:10].tolist(), first[:10].tolist()):
+        if labels is not None:
+            name = f"column {labels[row]!r} "
+        elif signals.ndim == 2:
+            name = f"{'column' if sample_axis == 0 else 'row'} {row} "
+        else:
+            name = ""
+        label = f" (index {index[position]})" if index is not None else ""
+        places.append(f"{name}first at position {position}{label}")
+    more = f"; and {where.size - 10} more signals" if where.size > 10 else ""
+    count = "the signal" if signals.ndim == 1 else (
+        "1 signal" if where.size == 1 else f"{where.size} signals")
+    raise ValueError(f"missing samples (NaN) in {count}: " + "; ".join(places) + more
+                     + " (nan_policy='propagate' would give their outputs as NaN)")
 
-    Each piece is a list of ``(row, first, stop)`` calls: harmonics first ...
-    stop-1 of that row. Together the pieces cover every (row, harmonic) once,
-    in row-major order, in nearly equal shares; a cut inside a row falls on a
-    harmonic 1 + k * step (``step = limit - 1`` keeps every row whole).
-    """
-    per_row = -(-(limit - 1) // step)
-    total = rows * per_row
-    parts = min(parts, total)
-    cuts = [total * p // parts for p in range(parts + 1)]
-    pieces = []
-    for begin, end in zip(cuts, cuts[1:]):
-        calls = []
-        while begin < end:
-            row, unit = divmod(begin, per_row)
-            row_end = min(end, (row + 1) * per_row)
-            calls.append((row, 1 + unit * step, min(limit, 1 + (row_end - row * per_row) * step)))
-            begin = row_end
-        pieces.append(calls)
-    return pieces
+
+Progress = Union[None, bool, Callable[[int, int], Any]]
 
 
-def analyse(samples: npt.ArrayLike, harmonic_limit: int, *,
-            workers: Optional[int] = 1) -> Analysis:
+def _reporter(progress: Progress, total: int) -> tuple[Optional[Callable[[int], None]],
+                                                        Callable[[], None]]:
+    """What to call with the terms done after each piece, and at the end."""
+    if progress is None or progress is False:
+        return None, lambda: None
+    if progress is True:
+        try:
+            from tqdm import tqdm
+        except ImportError:
+            return _text_bar(total)
+        bar = tqdm(total=total, unit="term", unit_scale=True, file=sys.stderr,
+                   desc="fourier.analyse")
+        return (lambda done: bar.update(done - bar.n)), bar.close
+    if callable(progress):
+        return (lambda done: progress(done, total)), lambda: None
+    raise TypeError(f"progress must be None, True or a callable, not {progress!r}")
+
+
+def _text_bar(total: int) -> tuple[Callable[[int], None], Callable[[], None]]:
+    """Without tqdm: the share done on one line of stderr, twice a second."""
+    shown = [0.0]
+
+    def report(done: int) -> None:
+        now = time.monotonic()
+        if now - shown[0] >= 0.5 or done == total:
+            shown[0] = now
+            share = done / total if total else 1.0
+            sys.stderr.write(f"\rfourier.analyse: {share:6.1%} of {total:.3g} terms")
+            sys.stderr.flush()
+
+    def close() -> None:
+        if shown[0]:
+            sys.stderr.write("\n")
+            sys.stderr.flush()
+
+    return report, close
+
+
+def analyse(samples: Any, harmonic_limit: int, *, axis: object = -1,
+            workers: Optional[int] = 1, nan_policy: str = "propagate",
+            progress: Progress = None) -> Analysis:
     """Harmonic analysis of one signal or of a batch of signals.
 
     For every harmonic i = 1 ... L-1 (L = `harmonic_limit`) of a signal of N
@@ -135,35 +290,65 @@ def analyse(samples: npt.ArrayLike, harmonic_limit: int, *,
     (2/N) sum_j s[j] sin x(i, j), the cosine coefficient
     (2/N) sum_j s[j] cos x(i, j) and the amplitude sqrt(sine^2 + cosine^2),
     each the double that the library's fixed arithmetic defines, bit for bit.
+    L is the C call's limit, one more than the harmonics computed: the
+    command-line tool's ``-n COUNT`` is ``harmonic_limit = COUNT + 1``.
 
     Parameters
     ----------
-    samples : array_like
-        Real samples: one signal (1 axis) or one signal per row (2 axes).
-        Converted to C-contiguous float64, copied only when needed. At most
-        2**31 - 1 samples per signal; an empty signal gives NaN everywhere
-        (0/0), a NaN sample NaN everywhere in its signal.
+    samples : array_like, pandas.Series or pandas.DataFrame
+        Real samples: one signal (1 axis) or a batch of signals (2 axes),
+        converted to C-contiguous float64, copied only when needed. A Series
+        is one signal and a DataFrame one signal per column, their samples
+        along the index; pandas' nullable dtypes (``Int64``, ``Float64``,
+        ``boolean``) convert with a missing value as NaN. At most 2**31 - 1
+        samples per signal; an empty signal gives NaN everywhere (0/0).
     harmonic_limit : int
         L, in [1, 2**31 - 1]: harmonics 1 ... L-1 are computed (none for 1).
+    axis : int, optional
+        The axis of an array along which each signal's samples run (default
+        the last: one signal per row); the outputs have the harmonics along
+        the same axis, as ``numpy.fft`` has its frequencies. A Series or a
+        DataFrame has its samples along the index: only 0 (or ``"index"``)
+        and the default are accepted for it.
     workers : int or None, optional
-        Threads sharing the work (None: one per available core). The
-        harmonics of each signal are split into contiguous ranges; the
-        results are the same bits for every value.
+        Threads sharing the work (None: one per available core), at most the
+        cores this process may run on. The threads are kept between calls,
+        and an analysis gets at most one per 2^18 (about 2.6 x 10^5) terms,
+        samples x harmonics, so that a small one runs on the calling thread
+        alone. The results are the same bits for every value.
+    nan_policy : {"propagate", "raise"}, optional
+        "propagate" (the library's own behaviour): a NaN sample makes every
+        output of its signal NaN. "raise": a ValueError naming the first
+        missing position of each signal that has one. There is no "omit":
+        dropping a sample would shift the ones after it and break the equal
+        spacing the analysis rests on.
+    progress : callable, True or None, optional
+        Called as ``progress(done, total)`` in the calling thread after each
+        piece of the work (about 35 to 50 ms of one thread's work), with the
+        terms done so far, increasing to ``total``; True shows a bar on stderr
+        (tqdm's, when tqdm is installed).
 
     Returns
     -------
     Analysis
         ``harmonics`` 1 ... L-1 and ``sines``, ``cosines``, ``amplitudes``
-        of shape ``(L-1,)``, or ``(signals, L-1)`` for a batch.
+        of shape ``(L-1,)`` for one signal, ``(signals, L-1)`` for a batch
+        of rows, ``(L-1, signals)`` for samples along axis 0 or a DataFrame;
+        with :meth:`Analysis.frequencies`, :meth:`Analysis.periods`,
+        :attr:`Analysis.aliases` and :meth:`Analysis.to_frame`.
 
     Raises
     ------
     TypeError
         For complex, non-numeric or masked samples, or a non-integer
-        `harmonic_limit` or `workers`.
+        `harmonic_limit`, `workers` or `axis`.
     ValueError
         For samples of 0 or more than 2 axes, more than 2**31 - 1 samples,
-        or `harmonic_limit` or `workers` out of range.
+        an `axis`, `harmonic_limit` or `workers` out of range, an unknown
+        `nan_policy`, or a NaN sample under ``nan_policy="raise"``.
+    KeyboardInterrupt
+        On Ctrl-C, after the pieces then running (at most about 50 ms of work
+        each for signals below 10^6 samples); no result is returned.
 
     Examples
     --------
@@ -177,41 +362,65 @@ def analyse(samples: npt.ArrayLike, harmonic_limit: int, *,
     array([[0.00312285],
            [0.00043093]])
     """
-    signals = as_signals(samples)
     limit = integer(harmonic_limit, "harmonic_limit", 1, INT32_MAX)
     threads = _worker_count(workers)
+    policy = _nan_policy(nan_policy)
+    kind = pandas_kind(samples)
+    index = labels = None
+    if kind is not None:
+        if not (isinstance(axis, str) and axis == "index") and axis not in (0, -1):
+            raise ValueError(f"a {kind} has its samples along its index; axis must be 0 or "
+                             f"'index', not {axis!r}")
+        converted = from_pandas(samples, kind)
+        signals = as_signals(converted.values)
+        index, labels = converted.index, converted.columns
+        sample_axis = 0
+    else:
+        signals, sample_axis = _signals(samples, axis)
+    if policy == "raise":
+        _refuse_missing(signals, index, labels, sample_axis)
+
     rows = signals.shape[0] if signals.ndim == 2 else 1
     sample_count = signals.shape[-1]
     harmonics = limit - 1
+    # Each output is one buffer of rows * (L-1) + 1 doubles, and row r's
+    # harmonic i is its element r * (L-1) + i: so the library, which writes
+    # harmonic i at index i of the array it is given, gets the address of the
+    # row's element r * (L-1), a slot inside the buffer (the last of the row
+    # before, or the buffer's spare first element) that it never touches.
+    buffers = [np.empty(rows * harmonics + 1) for _ in range(3)]
     shape = signals.shape[:-1] + (harmonics,)
-    sines, cosines, amplitudes = np.empty(shape), np.empty(shape), np.empty(shape)
-    if rows and harmonics:
-        native = library()
-        step = _SPLIT_STEP if native.fourier_range is not None else harmonics
-        # The library writes harmonic i at index i and never touches index 0,
-        # so each row's outputs are passed one slot early: harmonic 1 lands
-        # on the row's first element.
-        sample_stride = sample_count * _DOUBLE
-        row_stride = harmonics * _DOUBLE
-        samples_at = signals.ctypes.data
-        outputs_at = [a.ctypes.data - _DOUBLE for a in (sines, cosines, amplitudes)]
+    outputs = [b[1:].reshape(shape) for b in buffers]
+    native = library()
+    whole_rows = native.fourier_range is None
+    threads, pieces = plan(rows, limit, sample_count, threads, whole_rows)
+    sample_stride = sample_count * _DOUBLE
+    row_stride = harmonics * _DOUBLE
+    samples_at = signals.ctypes.data
+    outputs_at = [b.ctypes.data for b in buffers]
 
-        def run(calls: list[tuple[int, int, int]]) -> None:
-            for row, first, stop in calls:
-                out = [at + row * row_stride for at in outputs_at]
-                if native.fourier_range is not None:
-                    native.fourier_range(samples_at + row * sample_stride, *out, sample_count,
-                                         first, stop)
-                else:
-                    native.fourier(samples_at + row * sample_stride, *out, None, sample_count,
-                                   stop)
+    # A piece still running after an interruption writes into the buffers
+    # and reads the samples: run holds them until it is gone.
+    def run(piece: list[tuple[int, int, int]], _arrays: tuple = (signals, buffers)) -> None:
+        for row, first, stop in piece:
+            out = [at + row * row_stride for at in outputs_at]
+            if whole_rows:
+                native.fourier(samples_at + row * sample_stride, *out, None, sample_count, stop)
+            else:
+                native.fourier_range(samples_at + row * sample_stride, *out, sample_count, first,
+                                     stop)
 
-        pieces = split(rows, limit, 1 if threads == 1 else threads * _PIECES_PER_WORKER, step)
-        if threads == 1 or len(pieces) == 1:
-            for piece in pieces:
-                run(piece)
-        else:
-            with ThreadPoolExecutor(max_workers=min(threads, len(pieces))) as pool:
-                for _ in pool.map(run, pieces):
-                    pass
-    return Analysis(np.arange(1, limit, dtype=np.intp), sines, cosines, amplitudes)
+    terms_per_harmonic = max(sample_count, 0)
+
+    def terms(piece: list[tuple[int, int, int]]) -> int:
+        return sum(stop - first for _, first, stop in piece) * terms_per_harmonic
+
+    report, close = _reporter(progress, rows * harmonics * terms_per_harmonic)
+    try:
+        run_pieces(pieces, run, terms, threads, report)
+    finally:
+        close()
+    if signals.ndim == 2 and sample_axis == 0:
+        outputs = [o.T for o in outputs]
+    return Analysis(np.arange(1, limit, dtype=np.intp), *outputs, sample_count=sample_count,
+                    signal_axis=1 if sample_axis == 0 else 0, labels=labels)

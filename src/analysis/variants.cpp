@@ -12,6 +12,8 @@ namespace fourier_analysis {
 
 #if defined(FOURIER_X86)
 extern const VariantRow kAvx2Variant, kSse2Variant;
+#elif defined(FOURIER_WASM_SIMD128)
+extern const VariantRow kWasm128Variant;
 #endif
 #if defined(FOURIER_AVX512)
 extern const VariantRow kAvx512Variant;
@@ -29,6 +31,10 @@ const VariantRow* const kRows[] = {
 #if defined(FOURIER_X86)
     &kAvx2Variant,
     &kSse2Variant,
+#elif defined(FOURIER_WASM_SIMD128)
+    // The SIMD module's (cmake/FourierWasm.cmake); no check: the host
+    // chooses between the SIMD and the scalar module.
+    &kWasm128Variant,
 #endif
     &kScalarVariant,
 };

@@ -13,7 +13,8 @@
 //      FOURIER_LOADER_CODE), unless every CPU of the target runs it;
 //   4. variants.cpp: the row's address in kRows, in the place its speed
 //      gives it (best first);
-//   5. the top CMakeLists.txt: the file and its compiler flags.
+//   5. the top CMakeLists.txt (for WebAssembly cmake/FourierWasm.cmake): the
+//      file and its compiler flags.
 // Nothing else chooses a variant: the loader, the DLL, the tests, the
 // fuzzers and the benchmarks all read this table, so the new row is tested
 // against the others bit for bit and timed without further edits.

@@ -228,3 +228,108 @@ def test_a_library_without_the_range_entry_shares_out_rows(monkeypatch, shape, w
     monkeypatch.setattr(fourier._analysis, "_LIBRARY", whole_only)
     assert_same_bits(fourier.analyse(samples, 50, workers=workers),
                      [expected.sines, expected.cosines, expected.amplitudes])
+
+
+def test_axis_zero_analyses_columns_and_keeps_the_harmonics_on_that_axis():
+    batch = RNG.standard_normal((5, 120))
+    rows = fourier.analyse(batch, 30)
+    for columns in (np.ascontiguousarray(batch.T), batch.T):
+        result = fourier.analyse(columns, 30, axis=0, workers=2)
+        assert result.amplitudes.shape == (29, 5) and result.signal_axis == 1
+        assert_same_bits(result, [rows.sines.T, rows.cosines.T, rows.amplitudes.T])
+    assert_same_bits(fourier.analyse(batch, 30, axis=1), [rows.sines, rows.cosines,
+                                                          rows.amplitudes])
+    assert_same_bits(fourier.analyse(SIGNAL, 9, axis=0), reference(SIGNAL, 9))
+
+
+@pytest.mark.parametrize("samples, axis, error, message", [
+    (np.ones((2, 3)), 2, ValueError, "axis 2 is out of bounds for samples of 2 axes"),
+    (np.ones((2, 3)), -3, ValueError, "axis -3 is out of bounds"),
+    (np.ones(3), 1, ValueError, "axis 1 is out of bounds for samples of 1 axis"),
+    (np.ones(3), 0.0, TypeError, "axis must be an integer, not 0.0"),
+    (np.ones(3), True, TypeError, "axis must be an integer, not True"),
+])
+def test_bad_axes_are_refused(samples, axis, error, message):
+    with pytest.raises(error, match=re.escape(message)):
+        fourier.analyse(samples, 4, axis=axis)
+
+
+def test_nan_policy_raise_names_the_first_nan_of_each_signal():
+    batch = RNG.standard_normal((4, 50))
+    batch[1, [7, 9]] = np.nan
+    batch[3, 0] = np.nan
+    propagated = fourier.analyse(batch, 6)
+    assert np.isnan(propagated.amplitudes[[1, 3]]).all()
+    assert not np.isnan(propagated.amplitudes[[0, 2]]).any()
+    with pytest.raises(ValueError, match=re.escape(
+            "missing samples (NaN) in 2 signals: row 1 first at position 7; "
+            "row 3 first at position 0 (nan_policy='propagate'")):
+        fourier.analyse(batch, 6, nan_policy="raise")
+    with pytest.raises(ValueError, match="2 signals: column 1 first at position 7"):
+        fourier.analyse(batch.T, 6, axis=0, nan_policy="raise")
+    many = np.full((12, 3), np.nan)
+    with pytest.raises(ValueError, match="row 9 first at position 0; and 2 more signals"):
+        fourier.analyse(many, 2, nan_policy="raise")
+    # Infinities are samples, not missing ones.
+    assert fourier.analyse([np.inf, 1.0], 2, nan_policy="raise").cosines[0] == np.inf
+
+
+@pytest.mark.parametrize("policy, message", [
+    ("omit", "dropping a sample would break the equal spacing"),
+    ("Raise", "nan_policy must be 'propagate' or 'raise', not 'Raise'"),
+    (None, "not None"),
+])
+def test_unknown_nan_policies_are_refused(policy, message):
+    with pytest.raises(ValueError, match=re.escape(message)):
+        fourier.analyse(SIGNAL, 4, nan_policy=policy)
+
+
+def test_the_frequency_of_a_known_period():
+    # 30 years of monthly samples with an 11-year cycle: harmonic i makes
+    # i * 6.28 / (2 pi) cycles in 30 years, so the cycle is near harmonic 3.
+    months = np.arange(360)
+    samples = np.sin(2 * np.pi * months / 132)
+    result = fourier.analyse(samples, 13)
+    peak = result.amplitudes.argmax()
+    assert result.harmonics[peak] == 3
+    assert result.periods(interval=1 / 12)[peak] == pytest.approx(10.005, abs=1e-3)
+    assert result.frequencies(interval=1 / 12)[peak] == pytest.approx(1 / 10.005, rel=1e-4)
+    # Per sample by default: harmonic 100 of 628 samples is 6.28e2 / (2 pi 628).
+    assert fourier.analyse(np.ones(628), 101).frequencies()[99] == 628 / (2 * np.pi * 628)
+    np.testing.assert_allclose(result.frequencies(0.25) * result.periods(0.25), 1, rtol=1e-15)
+
+
+@pytest.mark.parametrize("sample_count, limit, first_alias", [
+    (10, 8, 5),    # 2i >= N: 5, 6, 7
+    (9, 8, 5),     # N/2 = 4.5
+    (2, 4, 1),
+    (1, 3, 1),     # every harmonic of one sample
+    (100, 50, None),
+    (0, 3, 1),     # no samples: every harmonic (and NaN outputs)
+])
+def test_aliases_are_the_harmonics_at_or_above_half_the_samples(sample_count, limit, first_alias):
+    result = fourier.analyse(np.ones(sample_count), limit)
+    expected = np.zeros(limit - 1, dtype=bool)
+    if first_alias is not None:
+        expected[first_alias - 1:] = True
+    assert result.aliases.dtype == bool
+    np.testing.assert_array_equal(result.aliases, expected)
+
+
+@pytest.mark.parametrize("interval, error", [
+    (0, ValueError), (-1.0, ValueError), (np.nan, ValueError), (np.inf, ValueError),
+    ("1", TypeError), (True, TypeError), (None, TypeError),
+])
+def test_bad_intervals_are_refused(interval, error):
+    result = fourier.analyse(SIGNAL, 4)
+    with pytest.raises(error, match="interval must be"):
+        result.frequencies(interval)
+    with pytest.raises(error, match="interval must be"):
+        result.periods(interval)
+
+
+def test_an_analysis_made_without_a_sample_count_has_no_frequencies():
+    made = fourier.Analysis(np.arange(1, 3), *(np.zeros(2) for _ in range(3)))
+    for use in (lambda: made.aliases, lambda: made.frequencies(), lambda: made.periods()):
+        with pytest.raises(ValueError, match="no sample_count"):
+            use()

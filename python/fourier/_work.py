@@ -1,0 +1,174 @@
+"""Running an analysis in pieces: on the calling thread or on a kept pool of
+threads, interruptible by Ctrl-C, with progress after every piece.
+
+A piece is a list of calls ``(row, first, stop)``: harmonics first ... stop-1
+of one row, each a call of ``fourier_range`` (or, without that entry, of
+``fourier`` for a whole row). Every harmonic is computed on its own by the
+library, so the bits are the same however the work is cut and whichever
+thread runs a piece.
+"""
+from __future__ import annotations
+
+import os
+import queue
+import threading
+from concurrent.futures import ThreadPoolExecutor
+from typing import Callable, Optional, Sequence
+
+Call = tuple[int, int, int]
+Piece = list[Call]
+
+# At most about this many terms (sample x harmonic products) in a piece: at
+# the 2.1 to 3.1 ns a term measured for one thread (N = 2 x 10^4 to 10^6,
+# harmonics up to 10^4), about 35 to 50 ms. A Ctrl-C waits for the running
+# pieces, and progress is reported after each.
+TERMS_PER_PIECE = 1 << 24
+# Cuts inside a row fall on harmonics 1 + 16k, so that every piece but a
+# row's last holds a multiple of 16 harmonics: a whole number of vectors at
+# any vector width up to 16 lanes. Measured at N = 2 x 10^5 on 640
+# harmonics: pieces of 16 cost the same as one call at any offset, pieces of
+# 13 cost 1.2 times as much (the last vector of each partly empty).
+CUT_STEP = 16
+# Below this many terms a second thread costs more (waking it, about 50 us)
+# than it saves (bench/python_scaling.py, the small shapes).
+TERMS_PER_THREAD = 1 << 18
+# Pieces per thread when there are several threads: they take the pieces in
+# turn, which evens out harmonics of unequal cost (angles of 2^15 radians and
+# more leave the kernel's tier 1 for its slower tiers) and cores that other
+# processes slow down.
+PIECES_PER_THREAD = 4
+# How long the waiting thread sleeps at most between looks at the pieces, so
+# that a signal reaches it even where a blocked wait cannot be interrupted.
+WAIT_SECONDS = 0.2
+
+
+def available_cores() -> int:
+    """The cores this process may run on."""
+    try:
+        return len(os.sched_getaffinity(0))
+    except AttributeError:  # not on every platform
+        return os.cpu_count() or 1
+
+
+def split(rows: int, limit: int, parts: int, step: int) -> list[Piece]:
+    """Cuts the harmonics 1 ... limit-1 of every row into ``parts`` pieces.
+
+    Together the pieces cover every (row, harmonic) once, in row-major order,
+    in nearly equal shares; a cut inside a row falls on a harmonic
+    1 + k * step (``step = limit - 1`` keeps every row whole).
+    """
+    per_row = -(-(limit - 1) // step)
+    total = rows * per_row
+    parts = min(parts, total)
+    cuts = [total * p // parts for p in range(parts + 1)]
+    pieces = []
+    for begin, end in zip(cuts, cuts[1:]):
+        calls = []
+        while begin < end:
+            row, unit = divmod(begin, per_row)
+            row_end = min(end, (row + 1) * per_row)
+            calls.append((row, 1 + unit * step, min(limit, 1 + (row_end - row * per_row) * step)))
+            begin = row_end
+        pieces.append(calls)
+    return pieces
+
+
+def plan(rows: int, limit: int, sample_count: int, workers: int,
+         whole_rows: bool) -> tuple[int, list[Piece]]:
+    """The threads to use (at most ``workers``) and the pieces of the work."""
+    harmonics = limit - 1
+    if rows == 0 or harmonics == 0:
+        return 1, []
+    terms = rows * harmonics * max(sample_count, 1)
+    threads = max(1, min(workers, terms // TERMS_PER_THREAD))
+    step = harmonics if whole_rows else CUT_STEP
+    parts = -(-terms // TERMS_PER_PIECE)
+    if threads > 1:
+        parts = max(parts, threads * PIECES_PER_THREAD)
+    pieces = split(rows, limit, parts, step)
+    return min(threads, len(pieces)), pieces
+
+
+# One pool for the process, kept between calls so that a call on several
+# threads costs no thread start-up. It has room for one thread per available
+# core (the most a call uses) and starts them as calls first need them. A
+# forked child has none of its parent's threads, so it starts a pool of its
+# own.
+_pool: Optional[ThreadPoolExecutor] = None
+_pool_lock = threading.Lock()
+
+
+def _forget_pool() -> None:
+    global _pool, _pool_lock
+    _pool, _pool_lock = None, threading.Lock()
+
+
+if hasattr(os, "register_at_fork"):
+    os.register_at_fork(after_in_child=_forget_pool)
+
+
+def pool() -> ThreadPoolExecutor:
+    """The kept pool."""
+    global _pool
+    with _pool_lock:
+        if _pool is None:
+            _pool = ThreadPoolExecutor(max_workers=available_cores(),
+                                       thread_name_prefix="fourier")
+        return _pool
+
+
+def run_pieces(pieces: Sequence[Piece], run: Callable[[Piece], None],
+               terms: Callable[[Piece], int], threads: int,
+               report: Optional[Callable[[int], None]]) -> None:
+    """Runs every piece, on this thread (``threads == 1``) or on ``threads``
+    threads of the pool, calling ``report(done_terms)`` after each piece.
+
+    An exception on this thread, KeyboardInterrupt included, stops the work:
+    no piece starts after it, and the pieces already running finish on their
+    own (they write only into arrays that their closures keep alive).
+    """
+    done = 0
+    if threads == 1:
+        for piece in pieces:
+            run(piece)
+            done += terms(piece)
+            if report is not None:
+                report(done)
+        return
+
+    finished: queue.SimpleQueue = queue.SimpleQueue()
+    stop = threading.Event()
+    taken = iter(range(len(pieces)))
+    taking = threading.Lock()
+
+    def take_pieces() -> None:
+        while not stop.is_set():
+            with taking:
+                index = next(taken, None)
+            if index is None:
+                return
+            try:
+                run(pieces[index])
+            except BaseException as error:  # handed to the waiting thread
+                finished.put(error)
+                return
+            finished.put(terms(pieces[index]))
+
+    executor = pool()
+    try:
+        for _ in range(threads):
+            executor.submit(take_pieces)
+        for _ in range(len(pieces)):
+            while True:
+                try:
+                    outcome = finished.get(timeout=WAIT_SECONDS)
+                    break
+                except queue.Empty:
+                    continue
+            if isinstance(outcome, BaseException):
+                raise outcome
+            done += outcome
+            if report is not None:
+                report(done)
+    finally:
+        stop.set()

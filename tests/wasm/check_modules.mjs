@@ -1,0 +1,23 @@
+// The modules as they ship: each imports nothing and exports its memory,
+// fourier and fourier_range alone; the SIMD one validates where the engine
+// has SIMD128 (as it does here) and the package's probe agrees.
+//   node check_modules.mjs PACKAGE_DIR
+import { readFileSync } from "node:fs";
+import path from "node:path";
+import { pathToFileURL } from "node:url";
+import assert from "node:assert/strict";
+
+const packageDir = process.argv[2];
+const { simdSupported, simd } = await import(pathToFileURL(path.join(packageDir, "fourier.js")).href);
+for (const name of ["fourier.wasm", "fourier-simd.wasm"]) {
+  const bytes = readFileSync(path.join(packageDir, name));
+  assert.ok(WebAssembly.validate(bytes), `${name} does not validate`);
+  const module = new WebAssembly.Module(bytes);
+  assert.deepEqual(WebAssembly.Module.imports(module), [], `${name} imports something`);
+  const exports = WebAssembly.Module.exports(module).map((e) => `${e.kind} ${e.name}`).sort();
+  assert.deepEqual(exports, ["function fourier", "function fourier_range", "memory memory"],
+                   `${name} exports`);
+  console.log(`${name}: ${bytes.length} bytes, no imports, exports ${exports.join(", ")}`);
+}
+assert.equal(simdSupported(), true, "node has SIMD128, the probe must say so");
+assert.equal(simd, true, "the package must have chosen the SIMD128 module");
