@@ -36,6 +36,13 @@ if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 8)
   list(APPEND FOURIER_AVX2_FLAGS -Wa,-muse-unaligned-vector-move)
   list(APPEND FOURIER_AVX512_FLAGS -Wa,-muse-unaligned-vector-move)
 endif()
+# GCC 12 under AddressSanitizer: the fake frames of its use-after-return
+# check are aligned to 32 bytes, yet GCC moves 64-byte values to them with
+# aligned stores, which fault (the asan preset checks use after return).
+# The AVX-512 variant's file is compiled without that check.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_FLAGS MATCHES "-fsanitize=[^ ]*address")
+  list(APPEND FOURIER_AVX512_FLAGS --param=asan-use-after-return=0)
+endif()
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   set(FOURIER_WARNING_FLAGS -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion)
 endif()
