@@ -14,6 +14,9 @@
 #include "analysis/variants.h"
 #include "baselines.h"
 #include "fourier.h"
+#if defined(FOURIER_BENCH_VECTOR_LIBM)
+#include "vector_libm.h"
+#endif
 #if defined(FOURIER_BENCH_WHATIF)
 #include "whatif.h"
 #endif
@@ -56,13 +59,19 @@ inline std::vector<Analysis> analyses() {
   std::vector<Analysis> all = {{"analysis", "plain_glibc", plain_glibc_analysis, false}};
 #if defined(FOURIER_BENCH_LIBMVEC)
   if (cpu_runs("avx2")) all.push_back({"analysis", "libmvec", libmvec_analysis, false});
+  if (cpu_runs("avx512"))
+    all.push_back({"analysis", "libmvec_avx512", libmvec_avx512_analysis, false});
+#endif
+#if defined(FOURIER_BENCH_VECTOR_LIBM)
+  if (cpu_runs("avx2")) all.push_back({"analysis", "sleef4", sleef_analysis_4, false});
+  if (cpu_runs("avx512")) all.push_back({"analysis", "sleef8", sleef_analysis_8, false});
 #endif
   const std::vector<const fourier_analysis::VariantRow*> rows = variants_here();
   for (auto row = rows.rbegin(); row != rows.rend(); ++row)
     all.push_back({"analysis", (*row)->name, (*row)->analyse, true});
   all.push_back({"analysis", "fourier", run_fourier, true});
 #if defined(FOURIER_BENCH_WHATIF)
-  for (const whatif::Table& table : {whatif::sse2(), whatif::avx2()})
+  for (const whatif::Table& table : {whatif::sse2(), whatif::avx2(), whatif::avx512()})
     if (cpu_runs(table.needs))
       for (const whatif::Experiment& e : table) all.push_back({"whatif", e.name, e.run, true});
 #endif

@@ -108,12 +108,12 @@ void run_analysis(benchmark::State& state, const Analysis& impl, Shape shape) {
 // libraries leave the choice to the loader and pay nothing per call.
 void run_cpu_check(benchmark::State& state, const fourier_analysis::VariantRow* row) {
   for (auto _ : state) {
-    const bool runs = row->cpu_runs_it();
+    const bool runs = fourier_analysis::runs_here(*row);
     benchmark::DoNotOptimize(runs);
   }
   state.counters["ns_per_call"] = benchmark::Counter(
       1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  state.SetLabel(row->cpu_runs_it() ? "runs here" : "does not run here");
+  state.SetLabel(fourier_analysis::runs_here(*row) ? "runs here" : "does not run here");
 }
 
 }  // namespace
@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
     }
   }
   for (const fourier_analysis::VariantRow* row : fourier_analysis::variant_table())
-    if (row->cpu_runs_it)
+    if (row->cpu_runs_it != fourier_analysis::kEveryCpuRunsIt)
       benchmark::RegisterBenchmark((std::string("dispatch/cpu_check/") + row->name).c_str(),
                                    run_cpu_check, row);
   benchmark::Initialize(&argc, argv);

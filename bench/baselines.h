@@ -21,4 +21,10 @@ void libmvec_analysis(const double* samples, double* sines, double* cosines, dou
                       std::int32_t sample_count, std::int32_t first_harmonic,
                       std::int32_t harmonic_limit);
 
+// The same on AVX-512 (_ZGVeN8v_sin, _ZGVeN8v_cos): -O3 -ffast-math
+// -mavx512f -mprefer-vector-width=512. Needs AVX-512F.
+void libmvec_avx512_analysis(const double* samples, double* sines, double* cosines,
+                             double* amplitudes, std::int32_t sample_count,
+                             std::int32_t first_harmonic, std::int32_t harmonic_limit);
+
 #endif  // FOURIER_BENCH_BASELINES_H

@@ -7,7 +7,10 @@
 // the analysis runs them for harmonics of 2^15 and more (told that the
 // angles lie in [0, 2^15)); tier 1 with both as its fall-backs
 // (sse2_tier1, avx2_tier1), as the analysis runs it below 2^15; the AVX2
-// what-ifs of src/math/simd_wide.h; and tier 3 alone.
+// what-ifs of src/math/simd_wide.h; tier 3 alone; and, for reference, the
+// inexact vector functions of libmvec and SLEEF (u10) on 4 and 8 lanes
+// (vector_libm.h), with the share of their values that are not correctly
+// rounded (misrounded: not the bits of the library's kernel).
 // Angles: "analysis" is x = (j w) / N for j = 0 ... N - 1 with N = 4096 and
 // w = 512 * 6.28, the slowly increasing sequence of one harmonic of the
 // (4096, 1025) shape; "random" is uniform on [0, 6500] in random order.
@@ -26,6 +29,9 @@
 
 #include "analysis/variants.h"
 #include "kernel_loops.h"
+#if defined(FOURIER_BENCH_VECTOR_LIBM)
+#include "vector_libm.h"
+#endif
 #include "math/simd_scalar.h"
 #include "math/simd_sse2.h"
 #include "math/sincos.h"
@@ -126,13 +132,27 @@ double tier3_share(const std::vector<double>& x) {
 using Throughput = void (*)(const double*, std::size_t, double*, double*);
 using Latency = double (*)(const double*, std::size_t);
 
-void set_counters(benchmark::State& state, int order, bool ours) {
+// Share of the sines and cosines that f gives with other bits than the
+// correctly rounded kernel's.
+double misrounded_share(Throughput f, const std::vector<double>& x) {
+  std::vector<double> s(x.size()), c(x.size());
+  f(x.data(), x.size(), s.data(), c.data());
+  std::size_t wrong = 0;
+  for (std::size_t k = 0; k < x.size(); ++k) {
+    const Pair r = fourier_pair(x[k]);
+    wrong += (s[k] != r.sin) + (c[k] != r.cos);
+  }
+  return static_cast<double>(wrong) / static_cast<double>(2 * x.size());
+}
+
+void set_counters(benchmark::State& state, int order, bool ours, Throughput f) {
   const double n = static_cast<double>(kAngles);
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kAngles));
   // Seconds per (sin, cos) pair; the JSON and the table show nanoseconds.
   state.counters["ns_per_pair"] = benchmark::Counter(
       n * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   if (ours) state.counters["tier3_share"] = tier3_share(angles(order));
+  if (!ours && f) state.counters["misrounded_share"] = misrounded_share(f, angles(order));
 }
 
 void run_throughput(benchmark::State& state, Throughput f, int order, bool ours) {
@@ -144,7 +164,7 @@ void run_throughput(benchmark::State& state, Throughput f, int order, bool ours)
     benchmark::DoNotOptimize(c.data());
     benchmark::ClobberMemory();
   }
-  set_counters(state, order, ours);
+  set_counters(state, order, ours, f);
 }
 
 void run_latency(benchmark::State& state, Latency f, int order, bool ours) {
@@ -153,7 +173,7 @@ void run_latency(benchmark::State& state, Latency f, int order, bool ours) {
     double last = f(x.data(), kAngles);
     benchmark::DoNotOptimize(last);
   }
-  set_counters(state, order, ours);
+  set_counters(state, order, ours, nullptr);
 }
 
 struct Kernel {
@@ -176,6 +196,12 @@ const Kernel kKernels[] = {
     {"whatif_avx2_x2", avx2x2_kernel_throughput, avx2x2_kernel_latency, "avx2", true},
     {"whatif_avx2_x4", avx2x4_kernel_throughput, avx2x4_kernel_latency, "avx2", true},
     {"tier3_only", tier3_throughput, nullptr, nullptr, true},
+#if defined(FOURIER_BENCH_VECTOR_LIBM)
+    {"libmvec4", libmvec_kernel_4, nullptr, "avx2", false},
+    {"libmvec8", libmvec_kernel_8, nullptr, "avx512", false},
+    {"sleef4", sleef_kernel_4, nullptr, "avx2", false},
+    {"sleef8", sleef_kernel_8, nullptr, "avx512", false},
+#endif
 };
 
 // Whether this CPU runs the kernel, by its variant row's own check.

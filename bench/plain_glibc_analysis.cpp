@@ -16,6 +16,8 @@
 //    is within 4 ulp per value and the sums are reordered. With the pass
 //    disabled GCC also leaves the squares of the amplitude as
 //    __powidf2(x, 2) calls: two per harmonic, nothing beside the terms.
+//  - libmvec_avx512_analysis, the same with -mavx512f
+//    -mprefer-vector-width=512: eight lanes, _ZGVeN8v_sin and _ZGVeN8v_cos.
 #include <cmath>
 
 #include "baselines.h"

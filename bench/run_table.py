@@ -40,7 +40,14 @@ ROOT = Path(__file__).resolve().parent.parent
 BUILD = ROOT / "build" / "bench"
 RESULTS = BUILD / "results"
 SHAPES = [(4096, 1025), (256, 129), (64, 33), (65536, 16), (16, 4097)]
-YARDSTICKS = ["plain_glibc", "libmvec", "numpy"]
+YARDSTICKS = ["plain_glibc", "libmvec", "libmvec_avx512", "sleef4", "sleef8", "numpy"]
+# The yardsticks' headings in the README's table.
+YARDSTICK_TITLES = {"plain_glibc": "plain glibc loop", "libmvec": "libmvec AVX2 loop (inexact)",
+                    "libmvec_avx512": "libmvec AVX-512 loop (inexact)",
+                    "sleef4": "SLEEF u10 4 lanes (inexact)",
+                    "sleef8": "SLEEF u10 8 lanes (inexact)", "numpy": "numpy"}
+# The inexact vector kernels of other libraries, with their misrounded shares.
+REFERENCE_KERNELS = ["libmvec4", "libmvec8", "sleef4", "sleef8"]
 
 WIN32_BUILD = ROOT / "build" / "bench-win32"
 
@@ -127,7 +134,7 @@ def run_benchmark(program, min_time, repetitions):
         value = next(b[k] for k in ("ns_per_pair", "ns_per_term", "ns_per_call",
                                     "ns_per_cycle") if k in b)
         best[name] = min(best.get(name, float("inf")), value)
-        extra[name] = {k: b[k] for k in ("label", "tier3_share") if k in b}
+        extra[name] = {k: b[k] for k in ("label", "tier3_share", "misrounded_share") if k in b}
     return best, extra, data["context"]
 
 
@@ -245,6 +252,15 @@ def kernel_table(best, extra, kernels):
         share = extra.get("kernel/throughput/scalar/%s" % order, {}).get("tier3_share")
         if share is not None:
             lines.append("tier-3 share of the 4096 %s angles: %.3g" % (order, share))
+    for k in ["glibc"] + REFERENCE_KERNELS:
+        shares = [extra.get("kernel/throughput/%s/%s" % (k, order), {}).get("misrounded_share")
+                  for order in ("analysis", "random")]
+        if all(s is not None for s in shares):
+            lines.append("%s: %.2f %% (analysis order), %.2f %% (random) of the sines and "
+                         "cosines misrounded (not the correctly rounded kernel's bits)" % (
+                             k, 100 * shares[0], 100 * shares[1]))
+    lines.append("libmvec4/8: glibc's _ZGVdN4v_sin/cos (AVX2), _ZGVeN8v_sin/cos (AVX-512); "
+                 "sleef4/8: Sleef_sincosd4_u10avx2, Sleef_sincosd8_u10avx512f.")
     lines.append("throughput: independent angles; latency: each angle waits for the "
                  "previous result. Vector kernels per value (lane), told 0 <= x < 2^15; "
                  "whatif_avx2_xW: W AVX2 vectors in lockstep (src/math/simd_wide.h).")
@@ -285,7 +301,9 @@ def analysis_table(best, extra, numpy_ns, wine, wine_note, variants):
             cells += ["TODO", "TODO", "-"]
         lines.append(" ".join(c.rjust(w) for c, w in zip(cells, widths)))
     lines.append("plain_glibc: glibc sin/cos (one sincos call), -O2 -ffp-contract=off; "
-                 "libmvec: -O3 -ffast-math -mavx2 -mfma (inexact, reordered); numpy: "
+                 "libmvec: -O3 -ffast-math -mavx2 -mfma (inexact, reordered); libmvec_avx512: "
+                 "the same with -mavx512f (8 lanes); sleef4/sleef8: SLEEF's u10 sincos on 4 "
+                 "(AVX2) and 8 (AVX-512) lanes, sums split over the lanes (inexact); numpy: "
                  "np.sin/np.cos on blocks of angles; %s: the variants this CPU runs; "
                  "fourier: the exported routine [the variant it dispatched to]." %
                  "/".join(variants))
@@ -342,21 +360,22 @@ def kernel_title(kernel):
     return "%s tier %s%s" % (isa.upper(), tier, " (per lane)" if tier == "2" else "")
 
 
-def markdown_tables(kbest, abest, numpy_ns, wine, variants, kernels):
+def markdown_tables(kbest, kextra, abest, numpy_ns, wine, variants, kernels):
     """The README's tables, from this run."""
     def ns(v):
-        return "%.1f" % v if v is not None else "-"
+        """Two decimals below 10 ns, where the fast variants' figures lie."""
+        return ("%.2f" % v if v < 10 else "%.1f" % v) if v is not None else "-"
 
     def times(a, b):
         r = ratio(a, b)
         return "%.2f" % r if r is not None else "-"
 
     def title(variant):
-        return variant if variant == "scalar" else variant.upper()
+        return {"scalar": "scalar", "avx512": "AVX-512"}.get(variant, variant.upper())
 
     columns = YARDSTICKS + variants + ["fourier"]
     sped_up = [c for c in variants if c != "scalar"] + ["fourier"]
-    head = ["(N, L)", "plain glibc loop", "libmvec loop (inexact)", "numpy"] + \
+    head = ["(N, L)"] + [YARDSTICK_TITLES[c] for c in YARDSTICKS] + \
         [title(c) for c in variants] + ["fourier()"] + \
         ["x " + (title(c) if c != "fourier" else "fourier()") for c in sped_up] + \
         ["32-bit DLL under Wine vs MinGW loop"]
@@ -380,7 +399,7 @@ def markdown_tables(kbest, abest, numpy_ns, wine, variants, kernels):
             now = abest.get("analysis/%s/%d/%d" % (k, n, limit))
             cells += [ns(before), ns(now), times(before, now)]
         lines.append("| (%d, %d) | %s |" % (n, limit, " | ".join(cells)))
-    shown = [k for k in kernels if not k.startswith("whatif_")]
+    shown = [k for k in kernels if not k.startswith("whatif_") and k not in REFERENCE_KERNELS]
     lines += ["", "| | " + " | ".join(kernel_title(k) for k in shown) + " |",
               "|" + "---|" * (len(shown) + 1)]
     for order, title in (("analysis", "arguments in analysis order"),
@@ -390,6 +409,27 @@ def markdown_tables(kbest, abest, numpy_ns, wine, variants, kernels):
             v = kbest.get("kernel/throughput/%s/%s" % (k, order))
             cells.append("{:,.0f}".format(v) if k == "tier3_only" and v is not None else ns(v))
         lines.append("| %s | %s |" % (title, " | ".join(cells)))
+    if "avx512" in variants:
+        lines += ["", "| (N, L) | AVX-512 | AVX2 | AVX-512 vs AVX2 | libmvec AVX-512 loop "
+                  "| AVX-512 vs libmvec AVX-512 |", "|" + "---|" * 6]
+        for n, limit in SHAPES:
+            v = {c: abest.get("analysis/%s/%d/%d" % (c, n, limit))
+                 for c in ("avx512", "avx2", "libmvec_avx512")}
+            lines.append("| (%d, %d) | %s | %s | %s | %s | %s |" % (
+                n, limit, ns(v["avx512"]), ns(v["avx2"]), times(v["avx2"], v["avx512"]),
+                ns(v["libmvec_avx512"]), times(v["libmvec_avx512"], v["avx512"])))
+    reference = [k for k in REFERENCE_KERNELS if k in kernels]
+    if reference:
+        lines += ["", "| inexact kernel | ns per pair, analysis order | misrounded, analysis "
+                  "order | ns per pair, random | misrounded, random |", "|" + "---|" * 5]
+        for k in reference:
+            cells = []
+            for order in ("analysis", "random"):
+                name = "kernel/throughput/%s/%s" % (k, order)
+                share = kextra.get(name, {}).get("misrounded_share")
+                cells += [ns(kbest.get(name)),
+                          "%.2f %%" % (100 * share) if share is not None else "-"]
+            lines.append("| %s | %s |" % (k, " | ".join(cells)))
     return "\n".join(lines)
 
 
@@ -442,7 +482,7 @@ def tables(args):
     print(whatif_table(abest, variants))
     if args.markdown:
         print()
-        print(markdown_tables(kbest, abest, numpy_ns, wine, variants, kernels))
+        print(markdown_tables(kbest, kextra, abest, numpy_ns, wine, variants, kernels))
 
 
 if __name__ == "__main__":

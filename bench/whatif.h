@@ -28,8 +28,9 @@ struct Table {
   const Experiment* end() const { return last; }
 };
 
-Table sse2();  // whatif_sse2.cpp
-Table avx2();  // whatif_avx2.cpp, built with -mavx2 -mfma
+Table sse2();    // whatif_sse2.cpp
+Table avx2();    // whatif_avx2.cpp, built with -mavx2 -mfma
+Table avx512();  // whatif_avx512.cpp, built with -mavx512f
 
 }  // namespace whatif
 

@@ -14,6 +14,9 @@
 #   every test runs, Python's included.
 # FOURIER_FREESTANDING_FLAGS: nothing that needs a C++ runtime.
 # FOURIER_AVX2_FLAGS: for the AVX2 variant only.
+# FOURIER_AVX512: whether x86 builds have the AVX-512 variant (an option).
+# FOURIER_AVX512_FLAGS: for the AVX-512 variant only (F: no instruction of
+#   DQ, VL or BW, so the row's CPU check asks for F alone).
 # FOURIER_UNWIND_FLAGS: the unwind tables a target's ABI wants, for the
 #   library's objects and the DLL's own.
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86|x86)$")
@@ -33,12 +36,22 @@ if(FOURIER_X86 AND CMAKE_SIZEOF_VOID_P EQUAL 4)
 endif()
 set(FOURIER_FREESTANDING_FLAGS -fno-exceptions -fno-rtti -fno-threadsafe-statics)
 set(FOURIER_AVX2_FLAGS -mavx2 -mfma)
+option(FOURIER_AVX512 "x86: build the AVX-512 variant and dispatch to it" ON)
+set(FOURIER_AVX512_FLAGS -mavx512f -mavx2 -mfma)
 # 64-bit Windows aligns the stack to 16 bytes and GCC cannot realign it there
-# for 32-byte values (GCC bug 54412): an aligned AVX move to a spilled or
-# by-reference __m256d then faults on every other call. The assembler writes
-# such moves unaligned (binutils 2.38 and later), as fast on aligned data.
+# for 32- or 64-byte values (GCC bug 54412): an aligned AVX move to a spilled
+# or by-reference __m256d or __m512d then faults. The assembler writes such
+# moves unaligned (binutils 2.38 and later), as fast on aligned data.
 if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 8)
   list(APPEND FOURIER_AVX2_FLAGS -Wa,-muse-unaligned-vector-move)
+  list(APPEND FOURIER_AVX512_FLAGS -Wa,-muse-unaligned-vector-move)
+endif()
+# GCC 12 under AddressSanitizer: the fake frames of its use-after-return
+# check are aligned to 32 bytes, yet GCC moves 64-byte values to them with
+# aligned stores, which fault (the asan preset checks use after return).
+# The AVX-512 variant's file is compiled without that check.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_FLAGS MATCHES "-fsanitize=[^ ]*address")
+  list(APPEND FOURIER_AVX512_FLAGS --param=asan-use-after-return=0)
 endif()
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   set(FOURIER_WARNING_FLAGS -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion)

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -459,6 +460,51 @@ TEST(Dispatch, RunsTheBestVariantThisCpuRuns) {
             rows.front()->analyse)
       << "bound to " << fourier_analysis::variant_name(&fourier_analysis::fourier_analyse_best);
   EXPECT_EQ(fourier_analysis::choose_variant(1), rows.front()->analyse);
+#endif
+}
+
+// The rows' CPU checks on the facts of CPUs that qemu cannot be (it runs no
+// AVX-512): AVX-512 only with F in the CPU and XMM, YMM, opmask and both
+// ZMM components saved by the system; else AVX2 where its own check holds,
+// else SSE2.
+TEST(Dispatch, ChoiceFollowsTheCpuAndTheStateTheSystemSaves) {
+#if !(defined(__x86_64__) || defined(__i386__))
+  GTEST_SKIP() << "x86 only: this target has no CPU checks";
+#else
+  constexpr std::uint32_t kFmaOsxsaveAvx = (1u << 12) | (1u << 27) | (1u << 28);
+  constexpr std::uint32_t kAvx2 = 1u << 5, kAvx512f = 1u << 16;
+  constexpr std::uint64_t kAllState = 0xE7;  // x87, XMM, YMM, opmask, ZMM0-15 high, ZMM16-31
+  struct Case {
+    const char* what;
+    fourier_analysis::CpuFeatures cpu;
+    const char* chosen;
+  };
+  const Case cases[] = {
+      {"AVX-512F, every state saved", {kFmaOsxsaveAvx, kAvx2 | kAvx512f, kAllState}, "avx512"},
+      {"AVX-512F, no opmask state", {kFmaOsxsaveAvx, kAvx2 | kAvx512f, kAllState & ~0x20u}, "avx2"},
+      {"AVX-512F, no ZMM0-15 upper halves",
+       {kFmaOsxsaveAvx, kAvx2 | kAvx512f, kAllState & ~0x40u},
+       "avx2"},
+      {"AVX-512F, no ZMM16-31", {kFmaOsxsaveAvx, kAvx2 | kAvx512f, kAllState & ~0x80u}, "avx2"},
+      {"AVX-512F, YMM state only", {kFmaOsxsaveAvx, kAvx2 | kAvx512f, 0x7}, "avx2"},
+      {"AVX-512F, no YMM state", {kFmaOsxsaveAvx, kAvx2 | kAvx512f, kAllState & ~0x4u}, "sse2"},
+      {"AVX-512 state saved, no AVX-512F", {kFmaOsxsaveAvx, kAvx2, kAllState}, "avx2"},
+      {"AVX-512F without AVX2", {kFmaOsxsaveAvx, kAvx512f, kAllState}, "sse2"},
+      {"AVX-512F without FMA", {kFmaOsxsaveAvx & ~(1u << 12), kAvx2 | kAvx512f, kAllState}, "sse2"},
+      {"AVX-512F, no OSXSAVE (XCR0 unread)",
+       {kFmaOsxsaveAvx & ~(1u << 27), kAvx2 | kAvx512f, 0},
+       "sse2"},
+      {"nothing beyond SSE2", {0, 0, 0}, "sse2"},
+  };
+  // A build without the AVX-512 variant (FOURIER_AVX512 off) runs AVX2 there.
+  const bool avx512_built = fourier_analysis::find_variant("avx512") != nullptr;
+  for (const Case& c : cases) {
+    const char* chosen = std::strcmp(c.chosen, "avx512") == 0 && !avx512_built ? "avx2" : c.chosen;
+    EXPECT_STREQ(fourier_analysis::best_row_on(c.cpu).name, chosen) << c.what;
+  }
+  // This CPU's facts give the row every other dispatch test expects.
+  EXPECT_EQ(&fourier_analysis::best_row_on(fourier_analysis::read_cpu_features()),
+            &fourier_analysis::best_row());
 #endif
 }
 

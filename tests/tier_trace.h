@@ -64,17 +64,15 @@ inline bool trace_tier2(double x, Trace* out) {
   return true;
 }
 
-// The same for tier 1 (0 < x < 2^15): sin x = (-1)^H sin(m u + r)
-// and cos x = (-1)^H cos(m u + r), H bit 10 of k.
+// The same for tier 1 (0 < x < 2^15): its row, m = k mod 2048, carries the
+// sign, so the record holds sin x and cos x themselves.
 template <class Ops = fourier_math::ScalarOps>
 inline bool trace_tier1(double x, Trace* out) {
   out->ok = fourier_math::sincos_tier1<Ops, Probe>(x, &out->sin, &out->cos) != 0;
   const Probe::Record& t = Probe::last;
   out->k = t.kbits & ((std::uint64_t{1} << 51) - 1);
-  const bool odd = (t.kbits >> 10) & 1;
-  auto sign = [odd](Rounded r) { return odd ? Rounded{-r.hi, -r.lo, r.err} : r; };
-  out->s = sign(t.sin_a);
-  out->c = sign(t.cos_a);
+  out->s = t.sin_a;
+  out->c = t.cos_a;
   return !out->ok || (out->s.hi + out->s.lo == out->sin && out->c.hi + out->c.lo == out->cos);
 }
 

@@ -54,6 +54,16 @@ constexpr int kLockstepVectors = 2;
 #else
 constexpr int kLockstepVectors = 1;
 #endif
+// The same for the AVX-512 variant (bench/whatif_avx512.cpp): two on
+// x86-64, where one ran within 2 % of two at the shapes below 2^15 and 7 %
+// slower at (16, 4097), three 8-10 % slower everywhere (at two, stage B keeps
+// all but three of its constants in the 32 registers); one on 32-bit x86,
+// with its eight.
+#if defined(__x86_64__)
+constexpr int kAvx512LockstepVectors = 2;
+#else
+constexpr int kAvx512LockstepVectors = 1;
+#endif
 
 // The sums over all samples for the harmonics whose w = i * 6.28 are the
 // lanes of w, kChains samples at a time. The sums take sample j before

@@ -22,6 +22,6 @@ void analyse_avx2(const double* samples, double* sines, double* cosines, double*
 
 }  // namespace
 
-extern constexpr VariantRow kAvx2Variant = variant_row<Ops>("avx2", analyse_avx2, cpu_has_avx2_fma);
+extern constexpr VariantRow kAvx2Variant = variant_row<Ops>("avx2", analyse_avx2, runs_avx2_fma);
 
 }  // namespace fourier_analysis

@@ -2,6 +2,10 @@
 // blocks of kBlockSamples samples and three stages per block:
 //   A. x = (j w) / N for the block, with what tier 1 needs of k (the
 //      shifted k and the table row offsets as integers), into small buffers;
+//      where the variant fuses multiply-adds, the quotient by
+//      divide_by_count (a reciprocal of N per call, then a multiply and two
+//      fused multiply-adds: the bits of the division, see its proof), in
+//      place of a divide whose throughput bound the block;
 //   B. tier 1 (sincos_tier1) over the buffers, its lane masks kept
 //      and ANDed into one block mask; when that shows an open lane, a cold
 //      pass finishes the open vectors (finish_tier1_lanes: sincos_tier2, then
@@ -22,6 +26,7 @@
 #include <cstdint>
 
 #include "math/compiler.h"
+#include "math/divide_by_count.h"
 #include "math/sincos.h"
 #include "math/sincos_tier1.h"
 
@@ -46,8 +51,11 @@ static FOURIER_INLINE void sum_samples_blocked(const double* samples, std::int32
     *sum_s = Ops::add(Ops::mul(Ops::set(0.0), sample), *sum_s);
     *sum_c = Ops::add(Ops::mul(Ops::set(1.0), sample), *sum_c);
   }
-  alignas(32) double xs[kBlockSamples][kLanes], ks[kBlockSamples][kLanes],
-      oks[kBlockSamples][kLanes];
+  // N >= 1 here, and every j w (1 <= j < N, w >= 6.28) is normal with a
+  // quotient far above 2^-1021: divide_by_count's conditions.
+  const fourier_math::CountDivisor<Ops> divisor = fourier_math::count_divisor<Ops>(nv);
+  alignas(32) double xs[kBlockSamples][kLanes], ks[kBlockSamples][kLanes];
+  typename Ops::M oks[kBlockSamples];
   alignas(32) double ss[kBlockSamples][kLanes], cs[kBlockSamples][kLanes];
   alignas(32) std::uint64_t rows[kBlockSamples][kLanes];
   // j0 is the block's first sample and remaining the samples from it on:
@@ -70,27 +78,27 @@ static FOURIER_INLINE void sum_samples_blocked(const double* samples, std::int32
     if (count == kBlockSamples) {
 #pragma GCC unroll kBlockSamples
       for (int b = 0; b < kBlockSamples; ++b, j = Ops::add(j, one))
-        stage_a(b, Ops::div(Ops::mul(j, w), nv));
+        stage_a(b, fourier_math::divide_by_count<Ops>(Ops::mul(j, w), divisor));
     } else {
       for (int b = 0; b < count; ++b, j = Ops::add(j, one))
-        stage_a(b, Ops::div(Ops::mul(j, w), nv));
+        stage_a(b, fourier_math::divide_by_count<Ops>(Ops::mul(j, w), divisor));
       for (int b = count; b < kBlockSamples; ++b) stage_a(b, one);
     }
 
     // B.
-    V all = Ops::from_bits(Ops::u_set(~std::uint64_t{0}));
+    // The block mask starts true in every lane (1 = 1).
+    typename Ops::M all = Ops::eq(one, one);
     for (int b = 0; b < kBlockSamples; ++b) {
       V s, c;
-      const V ok =
+      oks[b] =
           fourier_math::sincos_tier1_rows<Ops>(Ops::load(xs[b]), Ops::load(ks[b]), rows[b], &s, &c);
       Ops::store(ss[b], s);
       Ops::store(cs[b], c);
-      Ops::store(oks[b], ok);
-      all = Ops::and_(all, ok);
+      all = Ops::mask_and(all, oks[b]);
     }
     if (__builtin_expect(Ops::movemask(all) != kAll, 0)) {
       for (int b = 0; b < count; ++b) {
-        const int settled = Ops::movemask(Ops::load(oks[b]));
+        const int settled = Ops::movemask(oks[b]);
         if (settled == kAll) continue;
         V s = Ops::load(ss[b]), c = Ops::load(cs[b]);
         fourier_math::finish_tier1_lanes<Ops>(Ops::load(xs[b]), settled, &s, &c);

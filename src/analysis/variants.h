@@ -39,8 +39,19 @@ using Variant = void (*)(const double* samples, double* sines, double* cosines, 
 // with the same arithmetic.
 using TierLanes = int (*)(const double* x, double* s, double* c);
 
-// Whether this CPU runs a variant (FOURIER_LOADER_CODE).
-using CpuCheck = bool (*)();
+// What the CPU checks of the rows read from the CPU and the operating
+// system (x86: CPUID and XGETBV), read once per choice. A register the CPU
+// was not asked for reads 0: leaf 7 when leaf 1 lacks AVX, FMA or OSXSAVE or
+// leaf 0 says there is no leaf 7, XCR0 without OSXSAVE.
+struct CpuFeatures {
+  std::uint32_t leaf1_ecx;  // CPUID leaf 1, ECX
+  std::uint32_t leaf7_ebx;  // CPUID leaf 7 subleaf 0, EBX
+  std::uint64_t xcr0;       // the state components the system saves
+};
+
+// Whether a CPU with these features runs a variant (FOURIER_LOADER_CODE): a
+// function of its argument alone, so that tests can hand it any CPU.
+using CpuCheck = bool (*)(const CpuFeatures& cpu);
 // The check of the variants that every CPU of the build's target runs: none,
 // so no question to the CPU.
 constexpr CpuCheck kEveryCpuRunsIt = nullptr;
@@ -80,9 +91,12 @@ struct VariantTable {
 };
 VariantTable variant_table();
 
+// What this CPU tells the checks; all zero where there is nothing to ask.
+FOURIER_LOADER_CODE CpuFeatures read_cpu_features();
+
 // Whether this CPU runs the row's variant.
 FOURIER_LOADER_CODE inline bool runs_here(const VariantRow& row) {
-  return row.cpu_runs_it == kEveryCpuRunsIt || row.cpu_runs_it();
+  return row.cpu_runs_it == kEveryCpuRunsIt || row.cpu_runs_it(read_cpu_features());
 }
 
 // The row of that name, or null.
@@ -90,8 +104,12 @@ const VariantRow* find_variant(const char* name);
 
 // The first row this CPU runs: the variant fourier() runs. The loader binds
 // it where it can (below); the Windows DLLs ask for it per call from
-// kDispatchTerms terms on (fourier.cpp); the benchmarks name it.
+// kDispatchTerms terms on (fourier.cpp); the benchmarks name it. It reads
+// the CPU once (read_cpu_features) and asks the rows' checks in order.
 FOURIER_LOADER_CODE const VariantRow& best_row();
+// The same for a CPU with these features: what best_row() chooses there
+// (the tests hand it CPUs that no emulator here can be).
+FOURIER_LOADER_CODE const VariantRow& best_row_on(const CpuFeatures& cpu);
 // The first row that needs no question to the CPU: what the DLLs run for
 // calls too small to win back the CPU check's time.
 FOURIER_LOADER_CODE const VariantRow& best_row_without_cpu_check();
@@ -119,7 +137,8 @@ extern "C" void fourier_analyse_best(const double* samples, double* sines, doubl
 #endif
 
 // The CPU checks of the rows, in baseline code.
-FOURIER_LOADER_CODE bool cpu_has_avx2_fma();
+FOURIER_LOADER_CODE bool runs_avx2_fma(const CpuFeatures& cpu);
+FOURIER_LOADER_CODE bool runs_avx512(const CpuFeatures& cpu);
 
 }  // namespace fourier_analysis
 

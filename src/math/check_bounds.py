@@ -721,7 +721,21 @@ def division(c):
     return b
 
 
-TIERS = [premises, tier2_budget, tier1_budget, tier3_budget, division]
+def tier1_table_turn(c):
+    """Tier 1's table spans a whole turn, k mod 2048, with no sign step: rows
+    1024 ... 2047 must be rows 0 ... 1023 negated, element by element, so that
+    every intermediate value of the combination is the first half's negated
+    (rounding to nearest is symmetric). tier1_budget holds every one of the
+    2048 rows to sin(m u) and cos(m u) within 2^-106."""
+    b = Budget("tier 1's table (sincos_tier1_table.h): a whole turn, signs in the rows")
+    rows = c["kTier1Table"]
+    mirrored = len(rows) == 2048 and all(
+        rows[m + 1024] == [-v for v in rows[m]] for m in range(1024))
+    b.claim("2048 rows, row m + 1024 = -(row m) for m < 1024", mirrored, ">=", 1, "?")
+    return b
+
+
+TIERS = [premises, tier2_budget, tier1_budget, tier1_table_turn, tier3_budget, division]
 
 
 def main():

@@ -142,7 +142,9 @@ def main():
 
 
 def tier1_table():
-    """Tier 1's table: 1024 rows over half a turn, full 53-bit heads."""
+    """Tier 1's table: 2048 rows over a whole turn, full 53-bit heads; rows
+    1024 ... 2047 are rows 0 ... 1023 negated (sin and cos of m u + pi), so
+    that k mod 2048 picks the row with its sign and no sign step is left."""
     u = PI / 1024
     # |r| <= kTier1ReducedMax u (sincos_bounds.h; check_bounds.py checks it).
     rmax = mpmath.mpf("0.5000001") * u
@@ -152,18 +154,26 @@ def tier1_table():
          "",
          "namespace fourier_math {",
          "",
-         "// Row m, for m = 0 ... 1023 (u = pi/1024): {S_h, C_h, S_l, C_l} with",
+         "// Row m, for m = 0 ... 2047 (u = pi/1024): {S_h, C_h, S_l, C_l} with",
          "// S = sin(m u) and C = cos(m u), S_h and C_h rounded to nearest, S_l and",
          "// C_l the nearest doubles to what is left: |S - S_h - S_l| <= 2^-106 and",
-         "// |C - C_h - C_l| <= 2^-106. For every row and every |r| <= 0.5000001 u,",
+         "// |C - C_h - C_l| <= 2^-106. Row m + 1024 is row m negated, element by",
+         "// element (rounding to nearest is symmetric, so it is also the rounding",
+         "// of sin and cos of m u + pi). For every row and every |r| <= 0.5000001 u,",
          "// S_h + C_h r lies within a factor 2 of S_h and C_h - S_h r of C_h (or",
          "// the head is zero): u / tan(u) < 1. A row is 32 bytes, one load.",
-         "alignas(64) constexpr double kTier1Table[1024][4] = {"]
+         "alignas(64) constexpr double kTier1Table[2048][4] = {"]
     worst = mpmath.mpf(0)
-    for m in range(1024):
+    half_turn = []
+    for m in range(2048):
         s, c = mpmath.sin(m * u), mpmath.cos(m * u)
-        sh, ch = rn(s), rn(c)
-        sl, cl = rn(s - sh), rn(c - ch)
+        if m < 1024:
+            sh, ch = rn(s), rn(c)
+            sl, cl = rn(s - sh), rn(c - ch)
+            half_turn.append((sh, ch, sl, cl))
+        else:
+            sh, ch, sl, cl = (-v for v in half_turn[m - 1024])
+            assert (sh, ch) == (rn(s), rn(c)), m
         for v, h, l in ((s, sh, sl), (c, ch, cl)):
             err = abs(v - h - l)
             assert err <= mpmath.mpf(2) ** -106, m

@@ -52,13 +52,17 @@ struct Avx2Ops {
     return _mm256_srli_epi64(a, n);
   }
 
-  static FOURIER_INLINE V eq(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_EQ_OQ); }
-  static FOURIER_INLINE V lt(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_LT_OQ); }
+  using M = V;  // lanes of all ones or all zeros
+  static FOURIER_INLINE M eq(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_EQ_OQ); }
+  static FOURIER_INLINE M lt(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_LT_OQ); }
   static FOURIER_INLINE V and_(V a, V b) { return _mm256_and_pd(a, b); }
   static FOURIER_INLINE V xor_(V a, V b) { return _mm256_xor_pd(a, b); }
+  static FOURIER_INLINE M mask_and(M a, M b) { return _mm256_and_pd(a, b); }
+  static FOURIER_INLINE V keep(M mask, V a) { return _mm256_and_pd(mask, a); }
   // a where the top bit of the mask lane is set, else b.
-  static FOURIER_INLINE V select(V mask, V a, V b) { return _mm256_blendv_pd(b, a, mask); }
-  static FOURIER_INLINE int movemask(V mask) { return _mm256_movemask_pd(mask); }
+  static FOURIER_INLINE V select(M mask, V a, V b) { return _mm256_blendv_pd(b, a, mask); }
+  static FOURIER_INLINE V select_by_sign(V s, V a, V b) { return _mm256_blendv_pd(b, a, s); }
+  static FOURIER_INLINE int movemask(M mask) { return _mm256_movemask_pd(mask); }
 
   // The four doubles at table[offset ... offset + 3] of each lane: one
   // 32-byte load per lane and a 4x4 transpose, cheaper than hardware gathers

@@ -58,14 +58,22 @@ struct ScalarOps {
     return a >> n;
   }
 
-  // Masks are lanes of all ones (true) or all zeros (false); select() and
-  // movemask() look at the top bit only.
-  static FOURIER_INLINE V eq(V a, V b) { return from_bits(a == b ? ~U{0} : U{0}); }
-  static FOURIER_INLINE V lt(V a, V b) { return from_bits(a < b ? ~U{0} : U{0}); }
+  // M is what a comparison gives, one truth value per lane: here (as in
+  // every instruction set without mask registers) a V whose lanes are all
+  // ones (true) or all zeros (false). select() and movemask() look at the
+  // top bit only.
+  using M = V;
+  static FOURIER_INLINE M eq(V a, V b) { return from_bits(a == b ? ~U{0} : U{0}); }
+  static FOURIER_INLINE M lt(V a, V b) { return from_bits(a < b ? ~U{0} : U{0}); }
   static FOURIER_INLINE V and_(V a, V b) { return from_bits(bits(a) & bits(b)); }
   static FOURIER_INLINE V xor_(V a, V b) { return from_bits(bits(a) ^ bits(b)); }
-  static FOURIER_INLINE V select(V mask, V a, V b) { return (bits(mask) >> 63) ? a : b; }
-  static FOURIER_INLINE int movemask(V mask) { return static_cast<int>(bits(mask) >> 63); }
+  static FOURIER_INLINE M mask_and(M a, M b) { return and_(a, b); }
+  // a where the mask is true, else +0.
+  static FOURIER_INLINE V keep(M mask, V a) { return and_(mask, a); }
+  static FOURIER_INLINE V select(M mask, V a, V b) { return (bits(mask) >> 63) ? a : b; }
+  // a where the sign bit of s is set, else b.
+  static FOURIER_INLINE V select_by_sign(V s, V a, V b) { return select(s, a, b); }
+  static FOURIER_INLINE int movemask(M mask) { return static_cast<int>(bits(mask) >> 63); }
 
   // The four doubles at table[offset ... offset + 3], one per output.
   static FOURIER_INLINE void gather_row(const double* table, U offset, V* r0, V* r1, V* r2, V* r3) {

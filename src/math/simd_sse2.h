@@ -52,17 +52,21 @@ struct Sse2Ops {
     return _mm_srli_epi64(a, n);
   }
 
-  static FOURIER_INLINE V eq(V a, V b) { return _mm_cmpeq_pd(a, b); }
-  static FOURIER_INLINE V lt(V a, V b) { return _mm_cmplt_pd(a, b); }
+  using M = V;  // lanes of all ones or all zeros
+  static FOURIER_INLINE M eq(V a, V b) { return _mm_cmpeq_pd(a, b); }
+  static FOURIER_INLINE M lt(V a, V b) { return _mm_cmplt_pd(a, b); }
   static FOURIER_INLINE V and_(V a, V b) { return _mm_and_pd(a, b); }
   static FOURIER_INLINE V xor_(V a, V b) { return _mm_xor_pd(a, b); }
+  static FOURIER_INLINE M mask_and(M a, M b) { return _mm_and_pd(a, b); }
+  static FOURIER_INLINE V keep(M mask, V a) { return _mm_and_pd(mask, a); }
+  static FOURIER_INLINE V select_by_sign(V s, V a, V b) { return select(s, a, b); }
   // a where the top bit of the mask lane is set, else b.
-  static FOURIER_INLINE V select(V mask, V a, V b) {
+  static FOURIER_INLINE V select(M mask, V a, V b) {
     const __m128i top = _mm_srai_epi32(_mm_castpd_si128(mask), 31);
     const V full = _mm_castsi128_pd(_mm_shuffle_epi32(top, _MM_SHUFFLE(3, 3, 1, 1)));
     return _mm_or_pd(_mm_and_pd(full, a), _mm_andnot_pd(full, b));
   }
-  static FOURIER_INLINE int movemask(V mask) { return _mm_movemask_pd(mask); }
+  static FOURIER_INLINE int movemask(M mask) { return _mm_movemask_pd(mask); }
 
   // The four doubles at table[offset ... offset + 3] of each lane: two
   // 16-byte loads per lane and a transpose. The offsets are small (below

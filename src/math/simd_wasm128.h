@@ -57,15 +57,19 @@ struct Wasm128Ops {
     return wasm_u64x2_shr(a, n);
   }
 
-  static FOURIER_INLINE V eq(V a, V b) { return wasm_f64x2_eq(a, b); }
-  static FOURIER_INLINE V lt(V a, V b) { return wasm_f64x2_lt(a, b); }
+  using M = V;  // lanes of all ones or all zeros
+  static FOURIER_INLINE M eq(V a, V b) { return wasm_f64x2_eq(a, b); }
+  static FOURIER_INLINE M lt(V a, V b) { return wasm_f64x2_lt(a, b); }
   static FOURIER_INLINE V and_(V a, V b) { return wasm_v128_and(a, b); }
   static FOURIER_INLINE V xor_(V a, V b) { return wasm_v128_xor(a, b); }
+  static FOURIER_INLINE M mask_and(M a, M b) { return wasm_v128_and(a, b); }
+  static FOURIER_INLINE V keep(M mask, V a) { return wasm_v128_and(mask, a); }
   // a where the top bit of the mask lane is set, else b.
-  static FOURIER_INLINE V select(V mask, V a, V b) {
+  static FOURIER_INLINE V select(M mask, V a, V b) {
     return wasm_v128_bitselect(a, b, wasm_i64x2_shr(mask, 63));
   }
-  static FOURIER_INLINE int movemask(V mask) { return static_cast<int>(wasm_i64x2_bitmask(mask)); }
+  static FOURIER_INLINE V select_by_sign(V s, V a, V b) { return select(s, a, b); }
+  static FOURIER_INLINE int movemask(M mask) { return static_cast<int>(wasm_i64x2_bitmask(mask)); }
 
   // The four doubles at table[offset ... offset + 3] of each lane: two
   // 16-byte loads per lane and a transpose. The offsets are small (below

@@ -22,6 +22,9 @@ struct WideOps {
   struct U {
     typename Ops::U r[W];
   };
+  struct M {
+    typename Ops::M r[W];
+  };
   static constexpr int kLanes = Ops::kLanes * W;
   static constexpr bool kHasFma = Ops::kHasFma;
 
@@ -70,16 +73,23 @@ struct WideOps {
   static FOURIER_INLINE U u_shr(U a) {
     FOURIER_WIDE_EACH(U, Ops::template u_shr<n>(a.r[w]));
   }
-  static FOURIER_INLINE V eq(V a, V b) { FOURIER_WIDE_EACH(V, Ops::eq(a.r[w], b.r[w])); }
-  static FOURIER_INLINE V lt(V a, V b) { FOURIER_WIDE_EACH(V, Ops::lt(a.r[w], b.r[w])); }
+  static FOURIER_INLINE M eq(V a, V b) { FOURIER_WIDE_EACH(M, Ops::eq(a.r[w], b.r[w])); }
+  static FOURIER_INLINE M lt(V a, V b) { FOURIER_WIDE_EACH(M, Ops::lt(a.r[w], b.r[w])); }
   static FOURIER_INLINE V and_(V a, V b) { FOURIER_WIDE_EACH(V, Ops::and_(a.r[w], b.r[w])); }
   static FOURIER_INLINE V xor_(V a, V b) { FOURIER_WIDE_EACH(V, Ops::xor_(a.r[w], b.r[w])); }
-  static FOURIER_INLINE V select(V m, V a, V b) {
+  static FOURIER_INLINE M mask_and(M a, M b) {
+    FOURIER_WIDE_EACH(M, Ops::mask_and(a.r[w], b.r[w]));
+  }
+  static FOURIER_INLINE V keep(M m, V a) { FOURIER_WIDE_EACH(V, Ops::keep(m.r[w], a.r[w])); }
+  static FOURIER_INLINE V select(M m, V a, V b) {
     FOURIER_WIDE_EACH(V, Ops::select(m.r[w], a.r[w], b.r[w]));
+  }
+  static FOURIER_INLINE V select_by_sign(V s, V a, V b) {
+    FOURIER_WIDE_EACH(V, Ops::select_by_sign(s.r[w], a.r[w], b.r[w]));
   }
 #undef FOURIER_WIDE_EACH
 
-  static FOURIER_INLINE int movemask(V m) {
+  static FOURIER_INLINE int movemask(M m) {
     int bits = 0;
     for (int w = 0; w < W; ++w) bits |= Ops::movemask(m.r[w]) << (w * Ops::kLanes);
     return bits;

@@ -9,9 +9,11 @@
 //     from x/u rounded), r = x - k u as rh + rl with |r| <= 0.5000001 u
 //     (bounds::kTier1ReducedMax)
 //     < 2^-9.34, |rl| <= 2^-53 |rh| + 2^-93, absolute error below 2^-92.9.
-//  2. Table. k = 1024 H + m with 0 <= m < 1024: S = sin(m u), C = cos(m u)
-//     from row m of kTier1Table as S_h + S_l, C_h + C_l (error 2^-106), and
-//     sin x = (-1)^H sin(m u + r), cos x = (-1)^H cos(m u + r).
+//  2. Table. k = 2048 H + m with 0 <= m < 2048 (2048 u is a whole turn):
+//     S = sin(m u), C = cos(m u) from row m of kTier1Table as S_h + S_l,
+//     C_h + C_l (error 2^-106), and sin x = sin(m u + r), cos x =
+//     cos(m u + r). The rows of the second half turn are those of the first
+//     negated, so the sign comes with the row: no sign step.
 //  3. Polynomials in rh alone: cc = cos rh - 1 to rh^6 and
 //     sc = sin rh - rh to rh^5, with rl added: sc' = sc + rl.
 //  4. Combination. sin(m u + r) = S + C r + S (cos r - 1) + C (sin r - r) as
@@ -60,11 +62,11 @@ static FOURIER_INLINE typename Ops::V tier1_shifted_k(typename Ops::V x) {
   return Ops::mul_add(x, Ops::set(kInvUnit), Ops::set(kIntegerShifter));
 }
 
-// The offset of row k mod 1024 in kTier1Table, in doubles, from
+// The offset of row k mod 2048 in kTier1Table, in doubles (below 2^13), from
 // tier1_shifted_k's result.
 template <class Ops>
 static FOURIER_INLINE typename Ops::U tier1_row_offsets(typename Ops::V shifted_k) {
-  return Ops::template u_shl<2>(Ops::u_and(Ops::bits(shifted_k), Ops::u_set(1023)));
+  return Ops::template u_shl<2>(Ops::u_and(Ops::bits(shifted_k), Ops::u_set(2047)));
 }
 
 // Step 1 with a fused multiply-add. t = x - k kUnit1 is exact (both terms
@@ -138,7 +140,7 @@ static FOURIER_INLINE DD<Ops> tier1_combine(typename Ops::V a_h, typename Ops::V
 // correctly rounded); the other lanes of *s and *c are unspecified. Lanes
 // with x = 0 never pass. Every lane's bits depend on its own x alone.
 template <class Ops, class Probe = NoProbe>
-static FOURIER_INLINE typename Ops::V sincos_tier1_rows(typename Ops::V x,
+static FOURIER_INLINE typename Ops::M sincos_tier1_rows(typename Ops::V x,
                                                         typename Ops::V shifted_k,
                                                         const std::uint64_t* row_offsets,
                                                         typename Ops::V* s, typename Ops::V* c) {
@@ -173,17 +175,14 @@ static FOURIER_INLINE typename Ops::V sincos_tier1_rows(typename Ops::V x,
   const DD<Ops> sin_a = tier1_combine<Ops, false>(s_h, s_l, c_h, c_l, rh, rh_split, sc_rl, cc);
   const DD<Ops> cos_a = tier1_combine<Ops, true>(c_h, c_l, s_h, s_l, rh, rh_split, sc_rl, cc);
 
-  // 5. Rounding test; then the sign of the half turn, bit 10 of k.
+  // 5. Rounding test. A row of the second half turn negates every
+  // intermediate value that is not zero (rounding to nearest is symmetric),
+  // so hs + lo there is exactly minus the first half's; the values that pass
+  // are at least 2^-17 in magnitude, never a zero whose sign could differ.
   const V bound = Ops::set(bounds::kTier1Error);
   Probe::template record<Ops>(Ops::bits(shifted_k), sin_a, bound, cos_a, bound);
-  V sin_r, cos_r;
-  const V ok = Ops::and_(round_if_certain<Ops>(sin_a, bound, &sin_r),
-                         round_if_certain<Ops>(cos_a, bound, &cos_r));
-  const V neg =
-      Ops::and_(Ops::from_bits(Ops::template u_shl<53>(Ops::bits(shifted_k))), Ops::set(-0.0));
-  *s = Ops::xor_(sin_r, neg);
-  *c = Ops::xor_(cos_r, neg);
-  return ok;
+  return Ops::mask_and(round_if_certain<Ops>(sin_a, bound, s),
+                       round_if_certain<Ops>(cos_a, bound, c));
 }
 
 // Tier 1 in one call, for tests and single vectors: returns the bit

@@ -299,7 +299,7 @@ static FOURIER_INLINE DD<Ops> combine(typename Ops::V a_hi, typename Ops::V a_lo
 // allows for. Returns the mask of such lanes, the double in *rounded; it is
 // also the rounding of hi + lo. The test is off the value's critical path.
 template <class Ops>
-static FOURIER_INLINE typename Ops::V round_if_certain(DD<Ops> y, typename Ops::V err,
+static FOURIER_INLINE typename Ops::M round_if_certain(DD<Ops> y, typename Ops::V err,
                                                        typename Ops::V* rounded) {
   const typename Ops::V down = Ops::add(y.hi, Ops::sub(y.lo, err));
   const typename Ops::V up = Ops::add(y.hi, Ops::add(y.lo, err));
@@ -344,7 +344,7 @@ static FOURIER_INLINE Reduction<Ops> reduce(typename Ops::V ax) {
   } else if constexpr (kArgs == Arguments::kShortNonNegative) {
     red.r = reduce_short<Ops>(ax, red.kd);
   } else {
-    const V short_lanes = Ops::lt(ax, Ops::set(0x1p15));
+    const typename Ops::M short_lanes = Ops::lt(ax, Ops::set(0x1p15));
     const int mask = Ops::movemask(short_lanes);
     if (mask == (1 << Ops::kLanes) - 1) {
       red.r = reduce_short<Ops>(ax, red.kd);
@@ -429,10 +429,10 @@ static FOURIER_INLINE void apply_quadrant(typename Ops::U kbits, typename Ops::V
   const V neg_s = Ops::and_(Ops::from_bits(Ops::template u_shl<53>(kbits)), sign_bit);
   const V neg_c = Ops::and_(
       Ops::from_bits(Ops::template u_shl<53>(Ops::u_add(kbits, Ops::u_set(512)))), sign_bit);
-  V sin_x = Ops::xor_(Ops::select(swap, ca, sa), neg_s);
+  V sin_x = Ops::xor_(Ops::select_by_sign(swap, ca, sa), neg_s);
   if constexpr (!kShort) sin_x = Ops::xor_(sin_x, Ops::and_(x, sign_bit));
   *s = sin_x;
-  *c = Ops::xor_(Ops::select(swap, sa, ca), neg_c);
+  *c = Ops::xor_(Ops::select_by_sign(swap, sa, ca), neg_c);
 }
 
 // sin x and cos x for every lane of x. Returns a bit mask (bit i for lane i)
@@ -445,13 +445,14 @@ static FOURIER_INLINE int sincos_tier2(typename Ops::V x, typename Ops::V* s, ty
 
   // Lanes that are not below 2^35 (NaN included) take +0 here, which is
   // harmless, and are reported as not done.
-  V in_range, ax;
+  typename Ops::M in_range{};
+  V ax;
   if constexpr (kShort) {
     ax = x;
   } else {
     ax = Ops::abs(x);
     in_range = Ops::lt(ax, Ops::set(0x1p35));
-    ax = Ops::and_(in_range, ax);
+    ax = Ops::keep(in_range, ax);
   }
 
   // 1. Reduction.
@@ -481,9 +482,9 @@ static FOURIER_INLINE int sincos_tier2(typename Ops::V x, typename Ops::V* s, ty
   const V err_c = rounding_bound<Ops>(t.c_hi, t.s_hi, lead, cross_rh, err_r);
   Probe::template record<Ops>(red.kbits, sin_a, err_s, cos_a, err_c);
   V sin_r, cos_r;
-  V ok = Ops::and_(round_if_certain<Ops>(sin_a, err_s, &sin_r),
-                   round_if_certain<Ops>(cos_a, err_c, &cos_r));
-  if constexpr (!kShort) ok = Ops::and_(ok, in_range);
+  typename Ops::M ok = Ops::mask_and(round_if_certain<Ops>(sin_a, err_s, &sin_r),
+                                     round_if_certain<Ops>(cos_a, err_c, &cos_r));
+  if constexpr (!kShort) ok = Ops::mask_and(ok, in_range);
 
   // 6. Quadrant and sign.
   apply_quadrant<Ops, kShort>(red.kbits, sin_r, cos_r, x, s, c);

@@ -1,0 +1,43 @@
+// The AVX-512 experiments of whatif.h, built with the AVX-512 variant's flags.
+#include "analysis/analyse.h"
+#include "math/simd_avx512.h"
+#include "math/simd_wide.h"
+#include "whatif.h"
+
+namespace {
+
+using fourier_math::Avx512Ops;
+
+// Tier 1's rows by four hardware gathers of eight in place of eight row
+// loads and a transpose.
+struct GatherOps : Avx512Ops {
+  static FOURIER_INLINE void load_rows(const double* table, const std::uint64_t* offsets, V* r0,
+                                       V* r1, V* r2, V* r3) {
+    const __m512i at = _mm512_loadu_si512(offsets);
+    *r0 = _mm512_i64gather_pd(at, table, 8);
+    *r1 = _mm512_i64gather_pd(at, table + 1, 8);
+    *r2 = _mm512_i64gather_pd(at, table + 2, 8);
+    *r3 = _mm512_i64gather_pd(at, table + 3, 8);
+  }
+};
+
+// W vectors of eight lanes in lockstep (the library: two on x86-64).
+template <int W, class Ops = Avx512Ops>
+void blocked(const double* samples, double* sines, double* cosines, double* amplitudes,
+             std::int32_t sample_count, std::int32_t first_harmonic, std::int32_t harmonic_limit) {
+  fourier_analysis::analyse_range<fourier_math::WideOps<Ops, W>, Ops>(
+      samples, sines, cosines, amplitudes, sample_count, first_harmonic, harmonic_limit);
+}
+
+const whatif::Experiment kExperiments[] = {
+    {"avx512_x1", blocked<1>},
+    {"avx512_x3", blocked<3>},
+    {"avx512_gather", blocked<2, GatherOps>},
+    {"avx512_gather_x1", blocked<1, GatherOps>},
+};
+
+}  // namespace
+
+whatif::Table whatif::avx512() {
+  return {"avx512", kExperiments, kExperiments + sizeof kExperiments / sizeof kExperiments[0]};
+}
