@@ -11,9 +11,11 @@ using fourier_math::Avx512Ops;
 // Tier 1's rows by four hardware gathers of eight in place of eight row
 // loads and a transpose.
 struct GatherOps : Avx512Ops {
-  static FOURIER_INLINE void load_rows(const double* table, const std::uint64_t* offsets, V* r0,
-                                       V* r1, V* r2, V* r3) {
-    const __m512i at = _mm512_loadu_si512(offsets);
+  template <std::uint32_t kRows>
+  static FOURIER_INLINE void load_rows(const double* table, const std::uint64_t* keys, V* r0, V* r1,
+                                       V* r2, V* r3) {
+    const __m512i at = _mm512_slli_epi64(
+        _mm512_and_epi64(_mm512_loadu_si512(keys), _mm512_set1_epi64(kRows - 1)), 2);
     *r0 = _mm512_i64gather_pd(at, table, 8);
     *r1 = _mm512_i64gather_pd(at, table + 1, 8);
     *r2 = _mm512_i64gather_pd(at, table + 2, 8);

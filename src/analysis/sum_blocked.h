@@ -1,7 +1,8 @@
 // The sums over the samples for harmonics whose angles stay below 2^15, in
 // blocks of kBlockSamples samples and three stages per block:
 //   A. x = (j w) / N for the block, with what tier 1 needs of k (the
-//      shifted k and the table row offsets as integers), into small buffers;
+//      shifted k, whose bits also select the table rows), into small
+//      buffers;
 //      where the variant fuses multiply-adds, the quotient by
 //      divide_by_count (a reciprocal of N per call, then a multiply and two
 //      fused multiply-adds: the bits of the division, see its proof), in
@@ -54,10 +55,10 @@ static FOURIER_INLINE void sum_samples_blocked(const double* samples, std::int32
   // N >= 1 here, and every j w (1 <= j < N, w >= 6.28) is normal with a
   // quotient far above 2^-1021: divide_by_count's conditions.
   const fourier_math::CountDivisor<Ops> divisor = fourier_math::count_divisor<Ops>(nv);
-  alignas(32) double xs[kBlockSamples][kLanes], ks[kBlockSamples][kLanes];
+  alignas(32) double xs[kBlockSamples][kLanes];
+  alignas(32) std::uint64_t ks[kBlockSamples][kLanes];
   typename Ops::M oks[kBlockSamples];
   alignas(32) double ss[kBlockSamples][kLanes], cs[kBlockSamples][kLanes];
-  alignas(32) std::uint64_t rows[kBlockSamples][kLanes];
   // j0 is the block's first sample and remaining the samples from it on:
   // j0 + remaining == sample_count throughout, so neither ever steps past
   // the count, for any int32 count (a j0 stepped by whole blocks would pass
@@ -67,10 +68,8 @@ static FOURIER_INLINE void sum_samples_blocked(const double* samples, std::int32
 
     // A.
     const auto stage_a = [&](int b, V x) {
-      const V k = fourier_math::tier1_shifted_k<Ops>(x);
       Ops::store(xs[b], x);
-      Ops::store(ks[b], k);
-      Ops::u_store(rows[b], fourier_math::tier1_row_offsets<Ops>(k));
+      Ops::u_store(ks[b], Ops::bits(fourier_math::tier1_shifted_k<Ops>(x)));
     };
     // j as a double, counted up by exact additions of 1 (j < 2^31).
     V j = Ops::set(static_cast<double>(j0));
@@ -90,8 +89,8 @@ static FOURIER_INLINE void sum_samples_blocked(const double* samples, std::int32
     typename Ops::M all = Ops::eq(one, one);
     for (int b = 0; b < kBlockSamples; ++b) {
       V s, c;
-      oks[b] =
-          fourier_math::sincos_tier1_rows<Ops>(Ops::load(xs[b]), Ops::load(ks[b]), rows[b], &s, &c);
+      oks[b] = fourier_math::sincos_tier1_rows<Ops>(
+          Ops::load(xs[b]), Ops::from_bits(Ops::u_load(ks[b])), ks[b], &s, &c);
       Ops::store(ss[b], s);
       Ops::store(cs[b], c);
       all = Ops::mask_and(all, oks[b]);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "math/compiler.h"
+#include "math/table_row.h"
 
 namespace fourier_math {
 
@@ -39,6 +40,9 @@ struct Avx2Ops {
   }
   static FOURIER_INLINE void u_store(std::uint64_t* p, U a) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), a);
+  }
+  static FOURIER_INLINE U u_load(const std::uint64_t* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
   }
   static FOURIER_INLINE U u_and(U a, U b) { return _mm256_and_si256(a, b); }
   static FOURIER_INLINE U u_add(U a, U b) { return _mm256_add_epi64(a, b); }
@@ -82,14 +86,16 @@ struct Avx2Ops {
                    _mm256_loadu_pd(table + _mm_extract_epi32(hi, 2)), r0, r1, r2, r3);
 #endif
   }
-  // The same, each lane's offset read from memory (offsets[lane], below 2^32):
-  // no moves from vector to integer registers.
-  static FOURIER_INLINE void load_rows(const double* table, const std::uint64_t* offsets, V* r0,
-                                       V* r1, V* r2, V* r3) {
-    transpose_rows(_mm256_loadu_pd(table + static_cast<std::uint32_t>(offsets[0])),
-                   _mm256_loadu_pd(table + static_cast<std::uint32_t>(offsets[1])),
-                   _mm256_loadu_pd(table + static_cast<std::uint32_t>(offsets[2])),
-                   _mm256_loadu_pd(table + static_cast<std::uint32_t>(offsets[3])), r0, r1, r2, r3);
+  // Row (keys[lane] mod kRows) of a table of kRows rows of four doubles,
+  // for each lane, into its four columns (see table_row): the keys are read
+  // from memory, no moves from vector to integer registers.
+  template <std::uint32_t kRows>
+  static FOURIER_INLINE void load_rows(const double* table, const std::uint64_t* keys, V* r0, V* r1,
+                                       V* r2, V* r3) {
+    transpose_rows(_mm256_loadu_pd(table_row<kRows>(table, keys[0])),
+                   _mm256_loadu_pd(table_row<kRows>(table, keys[1])),
+                   _mm256_loadu_pd(table_row<kRows>(table, keys[2])),
+                   _mm256_loadu_pd(table_row<kRows>(table, keys[3])), r0, r1, r2, r3);
   }
   // Rows a, b, c, d (one per lane) into their four columns.
   static FOURIER_INLINE void transpose_rows(V a, V b, V c, V d, V* r0, V* r1, V* r2, V* r3) {

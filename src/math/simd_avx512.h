@@ -25,6 +25,7 @@
 #include <cstdint>
 
 #include "math/compiler.h"
+#include "math/table_row.h"
 
 namespace fourier_math {
 
@@ -56,6 +57,7 @@ struct Avx512Ops {
     return _mm512_set1_epi64(static_cast<long long>(a));
   }
   static FOURIER_INLINE void u_store(std::uint64_t* p, U a) { _mm512_storeu_si512(p, a); }
+  static FOURIER_INLINE U u_load(const std::uint64_t* p) { return _mm512_loadu_si512(p); }
   static FOURIER_INLINE U u_and(U a, U b) { return _mm512_and_epi64(a, b); }
   static FOURIER_INLINE U u_add(U a, U b) { return _mm512_add_epi64(a, b); }
   static FOURIER_INLINE U u_sub(U a, U b) { return _mm512_sub_epi64(a, b); }
@@ -92,17 +94,26 @@ struct Avx512Ops {
   static FOURIER_INLINE void gather_row(const double* table, U offset, V* r0, V* r1, V* r2, V* r3) {
     alignas(64) std::uint64_t offsets[kLanes];
     _mm512_store_si512(offsets, offset);
-    load_rows(table, offsets, r0, r1, r2, r3);
-  }
-  // The same, each lane's offset read from memory (offsets[lane], below 2^32).
-  static FOURIER_INLINE void load_rows(const double* table, const std::uint64_t* offsets, V* r0,
-                                       V* r1, V* r2, V* r3) {
     const auto pair = [&](int lane) {
-      const __m256d low = _mm256_loadu_pd(table + static_cast<std::uint32_t>(offsets[lane]));
-      const __m256d high = _mm256_loadu_pd(table + static_cast<std::uint32_t>(offsets[lane + 4]));
-      return _mm512_insertf64x4(_mm512_castpd256_pd512(low), high, 1);
+      return row_pair(table + static_cast<std::uint32_t>(offsets[lane]),
+                      table + static_cast<std::uint32_t>(offsets[lane + 4]));
     };
     transpose_rows(pair(0), pair(1), pair(2), pair(3), r0, r1, r2, r3);
+  }
+  // Row (keys[lane] mod kRows) of a table of kRows rows of four doubles,
+  // for each lane, into its four columns (see table_row).
+  template <std::uint32_t kRows>
+  static FOURIER_INLINE void load_rows(const double* table, const std::uint64_t* keys, V* r0, V* r1,
+                                       V* r2, V* r3) {
+    const auto pair = [&](int lane) {
+      return row_pair(table_row<kRows>(table, keys[lane]), table_row<kRows>(table, keys[lane + 4]));
+    };
+    transpose_rows(pair(0), pair(1), pair(2), pair(3), r0, r1, r2, r3);
+  }
+  // [low row | high row], each row four doubles.
+  static FOURIER_INLINE V row_pair(const double* low, const double* high) {
+    return _mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_loadu_pd(low)), _mm256_loadu_pd(high),
+                              1);
   }
   // Rows in pairs, a = [row 0 | row 4], b = [row 1 | row 5], c = [row 2 |
   // row 6], d = [row 3 | row 7], into their four columns (lane k of column i

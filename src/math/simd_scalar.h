@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "math/compiler.h"
+#include "math/table_row.h"
 
 namespace fourier_math {
 
@@ -46,6 +47,7 @@ struct ScalarOps {
   }
   static FOURIER_INLINE U u_set(std::uint64_t a) { return a; }
   static FOURIER_INLINE void u_store(std::uint64_t* p, U a) { *p = a; }
+  static FOURIER_INLINE U u_load(const std::uint64_t* p) { return *p; }
   static FOURIER_INLINE U u_and(U a, U b) { return a & b; }
   static FOURIER_INLINE U u_add(U a, U b) { return a + b; }
   static FOURIER_INLINE U u_sub(U a, U b) { return a - b; }
@@ -83,10 +85,12 @@ struct ScalarOps {
     *r2 = row[2];
     *r3 = row[3];
   }
-  // The same, each lane's offset read from memory (offsets[lane]).
-  static FOURIER_INLINE void load_rows(const double* table, const std::uint64_t* offsets, V* r0,
-                                       V* r1, V* r2, V* r3) {
-    gather_row(table, offsets[0], r0, r1, r2, r3);
+  // Row (keys[lane] mod kRows) of a table of kRows rows of four doubles,
+  // for each lane, into its four columns (see table_row).
+  template <std::uint32_t kRows>
+  static FOURIER_INLINE void load_rows(const double* table, const std::uint64_t* keys, V* r0, V* r1,
+                                       V* r2, V* r3) {
+    gather_row(table_row<kRows>(table, keys[0]), 0, r0, r1, r2, r3);
   }
 };
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "math/compiler.h"
+#include "math/table_row.h"
 
 namespace fourier_math {
 
@@ -39,6 +40,9 @@ struct Sse2Ops {
   }
   static FOURIER_INLINE void u_store(std::uint64_t* p, U a) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p), a);
+  }
+  static FOURIER_INLINE U u_load(const std::uint64_t* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   }
   static FOURIER_INLINE U u_and(U a, U b) { return _mm_and_si128(a, b); }
   static FOURIER_INLINE U u_add(U a, U b) { return _mm_add_epi64(a, b); }
@@ -75,11 +79,13 @@ struct Sse2Ops {
     transpose_rows(table + _mm_cvtsi128_si32(offset),
                    table + _mm_cvtsi128_si32(_mm_unpackhi_epi64(offset, offset)), r0, r1, r2, r3);
   }
-  // The same, each lane's offset read from memory (offsets[lane], below 2^32).
-  static FOURIER_INLINE void load_rows(const double* table, const std::uint64_t* offsets, V* r0,
-                                       V* r1, V* r2, V* r3) {
-    transpose_rows(table + static_cast<std::uint32_t>(offsets[0]),
-                   table + static_cast<std::uint32_t>(offsets[1]), r0, r1, r2, r3);
+  // Row (keys[lane] mod kRows) of a table of kRows rows of four doubles,
+  // for each lane, into its four columns (see table_row).
+  template <std::uint32_t kRows>
+  static FOURIER_INLINE void load_rows(const double* table, const std::uint64_t* keys, V* r0, V* r1,
+                                       V* r2, V* r3) {
+    transpose_rows(table_row<kRows>(table, keys[0]), table_row<kRows>(table, keys[1]), r0, r1, r2,
+                   r3);
   }
   static FOURIER_INLINE void transpose_rows(const double* row0, const double* row1, V* r0, V* r1,
                                             V* r2, V* r3) {

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "math/compiler.h"
+#include "math/table_row.h"
 
 namespace fourier_math {
 
@@ -45,6 +46,7 @@ struct Wasm128Ops {
   static FOURIER_INLINE V from_bits(U u) { return u; }
   static FOURIER_INLINE U u_set(std::uint64_t a) { return wasm_u64x2_splat(a); }
   static FOURIER_INLINE void u_store(std::uint64_t* p, U a) { wasm_v128_store(p, a); }
+  static FOURIER_INLINE U u_load(const std::uint64_t* p) { return wasm_v128_load(p); }
   static FOURIER_INLINE U u_and(U a, U b) { return wasm_v128_and(a, b); }
   static FOURIER_INLINE U u_add(U a, U b) { return wasm_i64x2_add(a, b); }
   static FOURIER_INLINE U u_sub(U a, U b) { return wasm_i64x2_sub(a, b); }
@@ -79,11 +81,13 @@ struct Wasm128Ops {
                    table + static_cast<std::uint32_t>(wasm_u64x2_extract_lane(offset, 1)), r0, r1,
                    r2, r3);
   }
-  // The same, each lane's offset read from memory (offsets[lane], below 2^32).
-  static FOURIER_INLINE void load_rows(const double* table, const std::uint64_t* offsets, V* r0,
-                                       V* r1, V* r2, V* r3) {
-    transpose_rows(table + static_cast<std::uint32_t>(offsets[0]),
-                   table + static_cast<std::uint32_t>(offsets[1]), r0, r1, r2, r3);
+  // Row (keys[lane] mod kRows) of a table of kRows rows of four doubles,
+  // for each lane, into its four columns (see table_row).
+  template <std::uint32_t kRows>
+  static FOURIER_INLINE void load_rows(const double* table, const std::uint64_t* keys, V* r0, V* r1,
+                                       V* r2, V* r3) {
+    transpose_rows(table_row<kRows>(table, keys[0]), table_row<kRows>(table, keys[1]), r0, r1, r2,
+                   r3);
   }
   static FOURIER_INLINE void transpose_rows(const double* row0, const double* row1, V* r0, V* r1,
                                             V* r2, V* r3) {

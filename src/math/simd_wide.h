@@ -62,6 +62,9 @@ struct WideOps {
   static FOURIER_INLINE void u_store(std::uint64_t* p, U a) {
     for (int w = 0; w < W; ++w) Ops::u_store(p + w * Ops::kLanes, a.r[w]);
   }
+  static FOURIER_INLINE U u_load(const std::uint64_t* p) {
+    FOURIER_WIDE_EACH(U, Ops::u_load(p + w * Ops::kLanes));
+  }
   static FOURIER_INLINE U u_and(U a, U b) { FOURIER_WIDE_EACH(U, Ops::u_and(a.r[w], b.r[w])); }
   static FOURIER_INLINE U u_add(U a, U b) { FOURIER_WIDE_EACH(U, Ops::u_add(a.r[w], b.r[w])); }
   static FOURIER_INLINE U u_sub(U a, U b) { FOURIER_WIDE_EACH(U, Ops::u_sub(a.r[w], b.r[w])); }
@@ -98,10 +101,12 @@ struct WideOps {
     for (int w = 0; w < W; ++w)
       Ops::gather_row(table, offset.r[w], &r0->r[w], &r1->r[w], &r2->r[w], &r3->r[w]);
   }
-  static FOURIER_INLINE void load_rows(const double* table, const std::uint64_t* offsets, V* r0,
-                                       V* r1, V* r2, V* r3) {
+  template <std::uint32_t kRows>
+  static FOURIER_INLINE void load_rows(const double* table, const std::uint64_t* keys, V* r0, V* r1,
+                                       V* r2, V* r3) {
     for (int w = 0; w < W; ++w)
-      Ops::load_rows(table, offsets + w * Ops::kLanes, &r0->r[w], &r1->r[w], &r2->r[w], &r3->r[w]);
+      Ops::template load_rows<kRows>(table, keys + w * Ops::kLanes, &r0->r[w], &r1->r[w], &r2->r[w],
+                                     &r3->r[w]);
   }
 };
 

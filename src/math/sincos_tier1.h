@@ -62,12 +62,10 @@ static FOURIER_INLINE typename Ops::V tier1_shifted_k(typename Ops::V x) {
   return Ops::mul_add(x, Ops::set(kInvUnit), Ops::set(kIntegerShifter));
 }
 
-// The offset of row k mod 2048 in kTier1Table, in doubles (below 2^13), from
-// tier1_shifted_k's result.
-template <class Ops>
-static FOURIER_INLINE typename Ops::U tier1_row_offsets(typename Ops::V shifted_k) {
-  return Ops::template u_shl<2>(Ops::u_and(Ops::bits(shifted_k), Ops::u_set(2047)));
-}
+// kTier1Table's rows: row k mod 2048 is that of k. tier1_shifted_k's result
+// holds k (>= 0 for x >= 0) in the low bits of its representation, so its
+// bits are the row's key for Ops::load_rows.
+constexpr std::uint32_t kTier1Rows = 2048;
 
 // Step 1 with a fused multiply-add. t = x - k kUnit1 is exact (both terms
 // are multiples of 2^-62, x >= 2^-10 when k >= 1, and |t| < 2^-9);
@@ -135,14 +133,14 @@ static FOURIER_INLINE DD<Ops> tier1_combine(typename Ops::V a_h, typename Ops::V
 }
 
 // sin x and cos x for lanes with 0 < x < 2^15, given shifted_k =
-// tier1_shifted_k(x) and the lanes' row offsets as stored from
-// tier1_row_offsets. Returns a lane mask (all ones: both values final and
+// tier1_shifted_k(x) and its bits as stored (Ops::u_store(shifted_k_bits,
+// Ops::bits(shifted_k))). Returns a lane mask (all ones: both values final and
 // correctly rounded); the other lanes of *s and *c are unspecified. Lanes
 // with x = 0 never pass. Every lane's bits depend on its own x alone.
 template <class Ops, class Probe = NoProbe>
 static FOURIER_INLINE typename Ops::M sincos_tier1_rows(typename Ops::V x,
                                                         typename Ops::V shifted_k,
-                                                        const std::uint64_t* row_offsets,
+                                                        const std::uint64_t* shifted_k_bits,
                                                         typename Ops::V* s, typename Ops::V* c) {
   using V = typename Ops::V;
   const V kd = Ops::sub(shifted_k, Ops::set(kIntegerShifter));
@@ -167,7 +165,7 @@ static FOURIER_INLINE typename Ops::M sincos_tier1_rows(typename Ops::V x,
 
   // 2. Row m.
   V s_h, c_h, s_l, c_l;
-  Ops::load_rows(&kTier1Table[0][0], row_offsets, &s_h, &c_h, &s_l, &c_l);
+  Ops::template load_rows<kTier1Rows>(&kTier1Table[0][0], shifted_k_bits, &s_h, &c_h, &s_l, &c_l);
 
   // 4. sin(m u + r) and cos(m u + r).
   Split<Ops> rh_split{};
@@ -190,9 +188,9 @@ static FOURIER_INLINE typename Ops::M sincos_tier1_rows(typename Ops::V x,
 template <class Ops, class Probe = NoProbe>
 static FOURIER_INLINE int sincos_tier1(typename Ops::V x, typename Ops::V* s, typename Ops::V* c) {
   const typename Ops::V shifted_k = tier1_shifted_k<Ops>(x);
-  std::uint64_t offsets[Ops::kLanes];
-  Ops::u_store(offsets, tier1_row_offsets<Ops>(shifted_k));
-  return Ops::movemask(sincos_tier1_rows<Ops, Probe>(x, shifted_k, offsets, s, c));
+  std::uint64_t shifted_k_bits[Ops::kLanes];
+  Ops::u_store(shifted_k_bits, Ops::bits(shifted_k));
+  return Ops::movemask(sincos_tier1_rows<Ops, Probe>(x, shifted_k, shifted_k_bits, s, c));
 }
 
 // Tier 1 on the Ops::kLanes doubles of x (each in (0, 2^15)), into
