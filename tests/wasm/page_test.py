@@ -161,7 +161,8 @@ def main():
     failures = []
     try:
         url = f"{base}?src=../data/{SIGNAL}&column={COLUMN}&harmonics={HARMONICS}"
-        page = dump_finished(binary, url, Page, lambda p: p.links.get("download-exact", "").startswith("data:"))
+        page = dump_finished(binary, url, Page,
+                             lambda p: p.links.get("download-exact", "").startswith("data:"))
         print(page.status.strip())
         for form in ("exact", "csv", "json"):
             got = data_url_text(page.links.get(f"download-{form}", "missing"))
