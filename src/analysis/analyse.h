@@ -125,7 +125,7 @@ static FOURIER_INLINE void analyse_lanes(const double* samples, double* sines, d
   V sum_c = Ops::set(0.0);
   if ((harmonic[Ops::kLanes - 1] * kAnalysisConstant) < 0x1p15) {
     if constexpr (kTier1) {
-      sum_samples_blocked<Ops>(samples, sample_count, w, nv, &sum_s, &sum_c);
+      sum_samples_blocked<Ops>(samples, sample_count, w, &sum_s, &sum_c);
     } else {
       sum_samples<Ops, fourier_math::Arguments::kShortNonNegative, kChains>(samples, sample_count,
                                                                             w, nv, &sum_s, &sum_c);

@@ -41,8 +41,8 @@ constexpr int kBlockSamples = 16;
 // The sums for the lanes of w = i * 6.28, every angle below 2^15.
 template <class Ops>
 static FOURIER_INLINE void sum_samples_blocked(const double* samples, std::int32_t sample_count,
-                                               typename Ops::V w, typename Ops::V nv,
-                                               typename Ops::V* sum_s, typename Ops::V* sum_c) {
+                                               typename Ops::V w, typename Ops::V* sum_s,
+                                               typename Ops::V* sum_c) {
   using V = typename Ops::V;
   constexpr int kLanes = Ops::kLanes;
   constexpr int kAll = (1 << kLanes) - 1;
@@ -53,8 +53,15 @@ static FOURIER_INLINE void sum_samples_blocked(const double* samples, std::int32
     *sum_c = Ops::add(Ops::mul(Ops::set(1.0), sample), *sum_c);
   }
   // N >= 1 here, and every j w (1 <= j < N, w >= 6.28) is normal with a
-  // quotient far above 2^-1021: divide_by_count's conditions.
-  const fourier_math::CountDivisor<Ops> divisor = fourier_math::count_divisor<Ops>(nv);
+  // quotient far above 2^-1021: divide_by_count's conditions. The count is
+  // read through a volatile so that its reciprocal is computed here and
+  // nowhere earlier: clang, for which a division has no side effect, would
+  // otherwise hoist 1/N out of the test above to the start of the call,
+  // where N = 0 raises divide-by-zero in a call whose only division is the
+  // 0/0 of its scaling. One store and load per group of harmonics.
+  volatile double count_here = static_cast<double>(sample_count);
+  const fourier_math::CountDivisor<Ops> divisor =
+      fourier_math::count_divisor<Ops>(Ops::set(count_here));
   alignas(32) double xs[kBlockSamples][kLanes];
   alignas(32) std::uint64_t ks[kBlockSamples][kLanes];
   typename Ops::M oks[kBlockSamples];

@@ -37,7 +37,9 @@
 // the sequence raises inexact where a quotient might not; the analysis
 // raises inexact anyway. Nothing else: N >= 1, and no step underflows or
 // overflows. The reciprocal of N = 0 would raise divide-by-zero: make the
-// divisor only for a count of at least 1.
+// divisor only of a count of at least 1, and keep the compiler from
+// computing the reciprocal ahead of the test that ensures it (clang hoists
+// divisions: sum_blocked.h shows how).
 #ifndef FOURIER_DIVIDE_BY_COUNT_H
 #define FOURIER_DIVIDE_BY_COUNT_H
 

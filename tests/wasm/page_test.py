@@ -119,6 +119,22 @@ def chromium(binary, url, *extra):
     return done.stdout
 
 
+def dump_finished(binary, url, parser, finished):
+    """Feeds Chromium's --dump-dom of url to a fresh parser() until finished(parser)
+    says the page had done its work when Chromium dumped it. The virtual time
+    budget can run out while the module is still being fetched and compiled on
+    a busy machine (the dump then holds the page as loaded, with no result):
+    that is a run cut short, tried again up to three times, never a result."""
+    for attempt in range(1, 4):
+        page = parser()
+        page.feed(chromium(binary, url, "--dump-dom"))
+        if finished(page):
+            return page
+        print(f"{url}: not finished when Chromium dumped it (run {attempt} of 3)",
+              file=sys.stderr)
+    raise AssertionError(f"{url}: the page did not finish in three runs of Chromium")
+
+
 def main():
     package, tool, binary, work, printer = sys.argv[1:6]
     work = Path(work)
@@ -145,8 +161,8 @@ def main():
     failures = []
     try:
         url = f"{base}?src=../data/{SIGNAL}&column={COLUMN}&harmonics={HARMONICS}"
-        page = Page()
-        page.feed(chromium(binary, url, "--dump-dom"))
+        page = dump_finished(binary, url, Page,
+                             lambda p: p.links.get("download-exact", "").startswith("data:"))
         print(page.status.strip())
         for form in ("exact", "csv", "json"):
             got = data_url_text(page.links.get(f"download-{form}", "missing"))
@@ -168,17 +184,15 @@ def main():
         if "SIMD128 module" not in page.status:
             failures.append(f"the page did not run the SIMD128 module: {page.status!r}")
 
-        page = Page()
-        page.feed(chromium(binary, f"{base}?src=../data/page-missing.csv&column=2",
-                           "--dump-dom"))
+        page = dump_finished(binary, f"{base}?src=../data/page-missing.csv&column=2", Page,
+                             lambda p: p.status.strip().startswith("page-missing.csv"))
         print(page.status.strip())
         if page.status.strip() != 'page-missing.csv:4: column 2 is missing ("NA")':
             failures.append(f"the missing value gave {page.status!r}")
 
         for simd in ("1", "0"):
-            pre = Pre()
-            pre.feed(chromium(binary, f"{base.replace('page/index', 'cases/cases')}"
-                              f"?simd={simd}", "--dump-dom"))
+            cases = f"{base.replace('page/index', 'cases/cases')}?simd={simd}"
+            pre = dump_finished(binary, cases, Pre, lambda p: bool(p.text))
             form = "SIMD128" if simd == "1" else "scalar"
             lines = native_cases.count("\n")
             if pre.text == native_cases:
