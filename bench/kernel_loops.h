@@ -33,7 +33,7 @@ static FOURIER_INLINE void vector_sincos(typename Ops::V x, typename Ops::V* s,
 
 // Tier 1, then sincos_tier2 and tier 3 for the lanes it
 // leaves open: what the analysis does per vector of angles below 2^15 (it
-// computes k and the row offsets a block ahead; here they come just before).
+// computes k a block ahead; here it comes just before).
 template <class Ops>
 static FOURIER_INLINE void vector_sincos_tier1(typename Ops::V x, typename Ops::V* s,
                                                typename Ops::V* c) {
