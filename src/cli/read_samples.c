@@ -262,28 +262,28 @@ static int is_digits(const struct field* field) {
   return field->length > 0;
 }
 
-enum header_verdict { NOT_HEADER, IS_HEADER, HEADER_AND_INDEX_NAME, HEADER_UNDECIDED };
+enum header_verdict { NOT_HEADER, IS_HEADER, HEADER_UNDECIDED };
 
 /* Whether the first line a is a header, from what it holds and what the
    next line b (NULL: none) holds below it. A header of names stands above
-   numbers; a header of numbers (pandas' ",0", years) only where it stands
-   over a column whose values differ from it in kind: an empty first field
-   above index values, or a name above a line of empty fields (pandas' line
-   of the index's name). Where a line could be either, it is undecided. */
+   numbers. A header of numbers (pandas' ",0" and ",0,1", years as names)
+   holds whole numbers and names, and differs from the line below in kind:
+   an empty first field above index values, or a name above a number.
+   Where a line could be either, it is undecided; *telling is then the
+   field that makes it so when that is a missing value or an infinity. */
 static enum header_verdict judge_header(const struct reader* r, const struct fields* a,
                                         const struct fields* b, size_t* telling) {
   size_t i, names = 0, numbers = 0, spelled = 0, empties = 0;
-  int text_over_number = 0, differs = 0;
-  int b_empty_after_first = b != NULL && b->count == a->count && b->count > 1;
+  int text_over_number = 0, labels = 1;
+  *telling = a->count;
   for (i = 0; i < a->count; ++i) {
     const enum kind above = kind_of(r, &a->items[i]), below = kind_at(r, b, i);
     names += above == KIND_TEXT;
     numbers += above == KIND_NUMBER;
     empties += above == KIND_EMPTY;
     if (above == KIND_SPELLED && spelled++ == 0) *telling = i;
+    if (above == KIND_NUMBER && !is_digits(&a->items[i])) labels = 0;
     text_over_number |= (above == KIND_TEXT || above == KIND_SPELLED) && below == KIND_NUMBER;
-    differs |= above == KIND_TEXT && below == KIND_NUMBER;
-    if (i > 0 && below != KIND_EMPTY) b_empty_after_first = 0;
   }
   if (numbers == 0 && spelled == 0) {
     if (names == 0) return NOT_HEADER;
@@ -291,18 +291,11 @@ static enum header_verdict judge_header(const struct reader* r, const struct fie
        of text (Oxford;): a header only above numbers. */
     return empties == 0 || text_over_number ? IS_HEADER : NOT_HEADER;
   }
-  if (numbers == 0) return text_over_number ? HEADER_UNDECIDED : NOT_HEADER;
-  if (spelled == 0 && a->count > 1 && b && b->count == a->count) {
-    int labels = 1;
-    for (i = 1; i < a->count; ++i)
-      labels &= is_digits(&a->items[i]) || kind_of(r, &a->items[i]) == KIND_TEXT;
-    if (labels && a->items[0].length == 0 && b->items[0].length > 0) return IS_HEADER;
-    if (labels && kind_at(r, a, 0) == KIND_TEXT && kind_at(r, b, 0) == KIND_TEXT &&
-        b_empty_after_first)
-      return HEADER_AND_INDEX_NAME;
-  }
-  *telling = 0;
-  return differs || b_empty_after_first ? HEADER_UNDECIDED : NOT_HEADER;
+  if (spelled > 0) return text_over_number ? HEADER_UNDECIDED : NOT_HEADER;
+  if (labels && b && a->count > 1 &&
+      (text_over_number || (a->items[0].length == 0 && b->count > 0 && b->items[0].length > 0)))
+    return IS_HEADER;
+  return text_over_number ? HEADER_UNDECIDED : NOT_HEADER;
 }
 
 static int is_same_name(const struct field* name, const char* column) {
@@ -455,11 +448,11 @@ static int take_sample(struct reader* r, long line, const struct fields* f, size
                      "between thousands before a ',' (or with --thousands .)",
                      r->name, line, sample, shown(field, text, sizeof text));
     case VALUE_THOUSANDS:
+      shown(field, text, sizeof text);
       return fail_at(r,
                      "%s:%ld: sample %lu, '%s' has ',' between thousands: --thousands , reads "
                      "it as %s",
-                     r->name, line, sample, shown(field, text, sizeof text),
-                     reading_of(text, 1, one, sizeof one));
+                     r->name, line, sample, text, reading_of(text, 1, one, sizeof one));
     case VALUE_COMMA_AMBIGUOUS:
       shown(field, text, sizeof text);
       return fail_at(r,
@@ -612,8 +605,7 @@ static int decide_separator(struct reader* r, struct record* a, struct record* b
 
 /* The header and the column, from the first line a and the one after it
    (b), by the rules' header choice or by judge_header. On return *c is
-   where the data lines start: after the header (and the line of pandas'
-   index name), or at the start. Returns 0 or the exit status. */
+   where the data lines start: after the header, or at the start. Returns 0 or the exit status. */
 static int decide_header(struct reader* r, struct text_cursor* c, struct record* a,
                          struct record* b) {
   struct text_cursor after_a;
@@ -627,13 +619,13 @@ static int decide_header(struct reader* r, struct text_cursor* c, struct record*
   if (got == GOT_ERROR) return status;
   if (r->rules->header != HEADER_NO) {
     verdict = judge_header(r, &a->f, got == GOT_FIELDS ? &b->f : NULL, &telling);
-    if (r->rules->header == HEADER_YES && verdict != HEADER_AND_INDEX_NAME) verdict = IS_HEADER;
+    if (r->rules->header == HEADER_YES) verdict = IS_HEADER;
   }
   if (verdict == HEADER_UNDECIDED) {
     char names[160], text[48];
-    const struct field* spelled = &a->f.items[telling];
+    const struct field* spelled = &a->f.items[telling < a->f.count ? telling : 0];
     double value;
-    if (kind_of(r, spelled) == KIND_SPELLED)
+    if (telling < a->f.count)
       return fail_at(r,
                      "%s:%ld: a header or data? '%s' is a name or a %s: --header reads line %ld "
                      "as names, --no-header as data",
@@ -655,7 +647,7 @@ static int decide_header(struct reader* r, struct text_cursor* c, struct record*
   if (keep_header(r, a) != 0) return out_of_memory(r);
   r->width = a->f.count;
   r->width_line = a->line;
-  if (verdict != HEADER_AND_INDEX_NAME) *c = after_a;
+  *c = after_a;
   return choose_column(r, a->line);
 }
 
