@@ -1,9 +1,9 @@
 # The target's instruction sets, and the compiler flags that the arithmetic
 # depends on.
 #
-# FOURIER_X86: x86 (32- or 64-bit): the SSE2 and AVX2 variants are built. The
-#   one place this is decided; the code learns it from the definition
-#   FOURIER_X86.
+# FOURIER_X86: x86 (32- or 64-bit): the SSE2, AVX2 and AVX-512 variants are
+#   built (AVX-512 unless FOURIER_AVX512 is OFF). The one place this is
+#   decided; the code learns it from the definition FOURIER_X86.
 # FOURIER_ARITHMETIC_FLAGS: no contraction into fused multiply-adds, no
 #   x87 on 32-bit x86 (SSE2 rounds every operation to double), no errno so
 #   that sqrt is the correctly rounded instruction.

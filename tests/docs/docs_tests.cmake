@@ -38,7 +38,8 @@ if(NOT CMAKE_CROSSCOMPILING)
               $<TARGET_FILE:fourier>)
     list(APPEND fourier_docs_tests hosts.python_ctypes)
   endif()
-  file(GLOB guides CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/hosts/*.md)
+  file(GLOB guides CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.md
+       ${PROJECT_SOURCE_DIR}/docs/hosts/*.md)
   add_test(NAME readme.excerpts
     COMMAND Python3::Interpreter ${check_docs} excerpts ${PROJECT_SOURCE_DIR} ${readme} ${guides})
   add_test(NAME readme.links

@@ -1,15 +1,20 @@
-"""The README's Python examples (its pycon blocks) run as doctests."""
+"""The Python examples of the README and the Python guide (their pycon
+blocks) run as doctests."""
 import doctest
 import re
 from pathlib import Path
 
-README = Path(__file__).resolve().parent.parent.parent / "README.md"
+import pytest
+
+ROOT = Path(__file__).resolve().parent.parent.parent
 
 
-def test_the_readme_examples_print_what_they_show():
-    blocks = re.findall(r"```pycon\n(.*?)```", README.read_text(), re.S)
-    assert blocks, "no pycon block in README.md"
+@pytest.mark.parametrize("doc", ["README.md", "docs/python.md"])
+def test_the_examples_print_what_they_show(doc):
+    path = ROOT / doc
+    blocks = re.findall(r"```pycon\n(.*?)```", path.read_text(), re.S)
+    assert blocks, f"no pycon block in {doc}"
     parser, runner = doctest.DocTestParser(), doctest.DocTestRunner(optionflags=doctest.ELLIPSIS)
     for number, block in enumerate(blocks):
-        runner.run(parser.get_doctest(block, {}, f"README block {number}", str(README), 0))
+        runner.run(parser.get_doctest(block, {}, f"{doc} block {number}", str(path), 0))
     assert runner.summarize(verbose=False).failed == 0
