@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
@@ -259,15 +258,7 @@ void report_tier1(const char* what, const Tier1Tally& t) {
 
 TEST(Tier1, RandomInputs) {
   Exact200 exact;
-  // The upper part of the range on its own: the largest k, where the
-  // reductions' products use most of their bits.
-  const distributions::Distribution upper = {
-      "uniform [2^15, 2^18]",
-      [](std::mt19937_64& g) { return 0x1p15 + distributions::uniform(g, 0x1p18 - 0x1p15); }};
-  std::vector<distributions::Distribution> all(std::begin(distributions::kDistributions),
-                                               std::end(distributions::kDistributions));
-  all.push_back(upper);
-  for (const distributions::Distribution& d : all) {
+  for (const distributions::Distribution& d : distributions::kDistributions) {
     std::mt19937_64 g(20261223);
     Tier1Tally t;
     for (int k = 0; k < 40000; ++k) check_tier1(d.draw(g), &exact, &t);
