@@ -301,10 +301,11 @@ TEST(Analysis, SampleBlocksAndTheFirstTierSwitch) {
 }
 
 // Many harmonics of N = 1024 samples, up to L = 40,001, where every angle
-// (below 2^17.94) takes tier 1: pieces of the range from its start to its
-// end, each as a vector of harmonics of every width starts and ends inside
-// it, against the reference.
-TEST(Analysis, ManyHarmonicsStayInTheFirstTier) {
+// (below 2^17.94) lies in tier 1's range: pieces of 18 harmonics from the
+// start of the range to its end (below and above 2^15 and near 2^18), long
+// enough for a vector of every width to start and end inside one, against
+// the reference.
+TEST(Analysis, ManyHarmonicsOf1024Samples) {
   std::mt19937_64 g(40000);
   std::vector<double> samples(1024);
   for (double& x : samples) x = std::uniform_real_distribution<double>(-1, 1)(g);
