@@ -634,11 +634,13 @@ def premises(c):
             abs(q[2]) >= abs(q[3]), ">=", 1, "?")
     b.claim("reduce_short: kShortUnit1, 2 multiples of 2^-62",
             is_multiple(q[0], q62) and is_multiple(q[1], q62), ">=", 1, "?")
+    b.claim("k >= 1: x >= u - r_max >= 2^-10 (a multiple of 2^-62)", U_PI - r_max, ">=",
+            mpf(2) ** -10)
     # t = x - k q1: Sterbenz for k >= 2 (k q1 / 2 <= x <= 2 k q1, x within
-    # r_max of k u); for k = 1 a multiple of 2^-62 below 2^-9.
-    rel1 = abs(q[0] - U_PI) / U_PI
+    # r_max of k u; both sides are linear in k, so its two ends decide); for
+    # k = 1 a multiple of 2^-62 below 2^-9.
     sterbenz = all(k * q[0] / 2 <= k * U_PI - r_max and k * U_PI + r_max <= 2 * k * q[0]
-                   for k in (2, k_max)) and rel1 < mpf(2) ** -20
+                   for k in (2, k_max))
     b.claim("reduce_short: t = x - k kShortUnit1 exact for k >= 2 (Sterbenz)", sterbenz, ">=", 1,
             "?")
     b.claim("reduce_short: |t| < 2^-9 for k = 1 (a multiple of 2^-62)",
