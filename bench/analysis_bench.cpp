@@ -30,7 +30,12 @@ using bench::Analysis;
 struct Shape {
   std::int32_t n, limit;
 };
-constexpr Shape kShapes[] = {{4096, 1025}, {256, 129}, {64, 33}, {65536, 16}, {16, 4097}};
+// The first five are run_table.py's; the N = 1024 ones show the cost as the
+// angles grow past 2^15 (harmonic 5218) towards 2^18 (harmonic 41,743), the
+// end of tier 1's range.
+constexpr Shape kShapes[] = {{4096, 1025},  {256, 129},   {64, 33},     {65536, 16},
+                             {16, 4097},    {1024, 4097}, {1024, 8193}, {1024, 16385},
+                             {1024, 32769}, {1024, 40001}};
 
 struct Outputs {
   explicit Outputs(std::int32_t limit)

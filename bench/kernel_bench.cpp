@@ -3,11 +3,10 @@
 // Kernels: fourier_math::sincos (scalar, correctly rounded); glibc's sin and
 // cos called side by side (GCC merges the two calls into one sincos call);
 // the SSE2 and AVX2 tier 2 with tier 3 per failing lane (sse2_tier2,
-// avx2_tier2), as
-// the analysis runs them for harmonics of 2^15 and more (told that the
-// angles lie in [0, 2^15)); tier 1 with both as its fall-backs
-// (sse2_tier1, avx2_tier1), as the analysis runs it below 2^15; the AVX2
-// what-ifs of src/math/simd_wide.h; tier 3 alone; and, for reference, the
+// avx2_tier2), told that the angles lie in the short range [0, 2^18), as the
+// analysis without tier 1 runs them there; tier 1 with both as its
+// fall-backs (sse2_tier1, avx2_tier1), as the analysis runs it below 2^18;
+// the AVX2 what-ifs of src/math/simd_wide.h; tier 3 alone; and, for reference, the
 // inexact vector functions of libmvec and SLEEF (u10) on 4 and 8 lanes
 // (vector_libm.h), with the share of their values that are not correctly
 // rounded (misrounded: not the bits of the library's kernel).

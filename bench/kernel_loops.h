@@ -23,8 +23,9 @@ constexpr double kChainScale = 0x1p-80;
 
 // The kernel's sincos over the lanes of x, tier 2 and then the
 // tier 3 for the lanes it left open, as the analysis runs it. Like the
-// analysis for harmonics below 5217, it tells the kernel that the angles lie
-// in [0, 2^15), which every angle of these benchmarks does.
+// analysis for harmonics below 41,743, it tells the kernel that the angles
+// lie in the short range [0, 2^18), which every angle of these benchmarks
+// does.
 template <class Ops>
 static FOURIER_INLINE void vector_sincos(typename Ops::V x, typename Ops::V* s,
                                          typename Ops::V* c) {
@@ -32,7 +33,7 @@ static FOURIER_INLINE void vector_sincos(typename Ops::V x, typename Ops::V* s,
 }
 
 // Tier 1, then sincos_tier2 and tier 3 for the lanes it
-// leaves open: what the analysis does per vector of angles below 2^15 (it
+// leaves open: what the analysis does per vector of angles below 2^18 (it
 // computes k a block ahead; here it comes just before).
 template <class Ops>
 static FOURIER_INLINE void vector_sincos_tier1(typename Ops::V x, typename Ops::V* s,

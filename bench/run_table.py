@@ -262,7 +262,7 @@ def kernel_table(best, extra, kernels):
     lines.append("libmvec4/8: glibc's _ZGVdN4v_sin/cos (AVX2), _ZGVeN8v_sin/cos (AVX-512); "
                  "sleef4/8: Sleef_sincosd4_u10avx2, Sleef_sincosd8_u10avx512f.")
     lines.append("throughput: independent angles; latency: each angle waits for the "
-                 "previous result. Vector kernels per value (lane), told 0 <= x < 2^15; "
+                 "previous result. Vector kernels per value (lane), told 0 <= x < 2^18; "
                  "whatif_avx2_xW: W AVX2 vectors in lockstep (src/math/simd_wide.h).")
     return "\n".join(lines)
 

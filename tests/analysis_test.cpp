@@ -252,43 +252,65 @@ TEST(Analysis, ImpulsesMatchReference) {
   }
 }
 
+// Harmonics first ... limit - 1 of the samples through every variant's
+// entry, bit for bit against the reference harmonic by harmonic.
+void expect_range_matches_reference(const std::vector<double>& samples, std::int32_t first,
+                                    std::int32_t limit) {
+  const std::int32_t n = static_cast<std::int32_t>(samples.size());
+  Outputs want(static_cast<std::size_t>(limit));
+  for (std::int32_t i = first; i < limit; ++i)
+    reference::harmonic(samples.data(), n, i, &want.sines[i], &want.cosines[i],
+                        &want.amplitudes[i]);
+  for (const NamedVariant& v : variants()) {
+    Outputs got(static_cast<std::size_t>(limit));
+    v.entry(samples.data(), got.sines.data(), got.cosines.data(), got.amplitudes.data(), n, first,
+            limit);
+    int shown = 0;
+    for (std::int32_t i = first; i < limit; ++i) {
+      for (int k = 0; k < 3; ++k) {
+        if (!reference::same(got.array(k)[i], want.array(k)[i]) && shown++ < 3)
+          ADD_FAILURE() << v.name << ", n " << n << ", harmonic " << i << ", array " << k << ": "
+                        << reference::hex(got.array(k)[i]) << " want "
+                        << reference::hex(want.array(k)[i]);
+      }
+    }
+  }
+}
+
 // The samples go through the kernel's tier 1 in blocks of 16 after the
 // peeled j = 0, for every vector of harmonics whose angles all stay below
-// 2^15 (harmonics below 5218); the rest take the other tiers alone. Every
-// sample count from 1 to 64 (partial and whole blocks), and harmonic ranges
-// that start, end or straddle the switch inside a vector of harmonics, for
-// every variant, bit for bit against the reference harmonic by harmonic.
+// bounds::kShortLimit = 2^18 (harmonics below 41,743); the rest take the
+// other tiers alone. Every sample count from 1 to 64 (partial and whole
+// blocks), and harmonic ranges that start, end or straddle the switch
+// inside a vector of harmonics, and the same around harmonic 5218, where
+// angles pass 2^15, for every variant.
 TEST(Analysis, SampleBlocksAndTheFirstTierSwitch) {
   struct Case {
     std::int32_t n_from, n_to, first, limit;
   };
-  const Case cases[] = {
-      {1, 64, 1, 14}, {1, 40, 5206, 5230}, {127, 131, 1, 6}, {250, 258, 5216, 5220}};
+  const Case cases[] = {{1, 64, 1, 14},         {1, 40, 5206, 5230},   {127, 131, 1, 6},
+                        {250, 258, 5216, 5220}, {1, 40, 41730, 41756}, {250, 258, 41741, 41745}};
   std::mt19937_64 g(4);
   for (const Case& c : cases) {
     for (std::int32_t n = c.n_from; n <= c.n_to; ++n) {
       std::vector<double> samples(static_cast<std::size_t>(n));
       for (double& x : samples) x = std::uniform_real_distribution<double>(-4, 4)(g);
-      Outputs want(static_cast<std::size_t>(c.limit));
-      for (std::int32_t i = c.first; i < c.limit; ++i)
-        reference::harmonic(samples.data(), n, i, &want.sines[i], &want.cosines[i],
-                            &want.amplitudes[i]);
-      for (const NamedVariant& v : variants()) {
-        Outputs got(static_cast<std::size_t>(c.limit));
-        v.entry(samples.data(), got.sines.data(), got.cosines.data(), got.amplitudes.data(), n,
-                c.first, c.limit);
-        int shown = 0;
-        for (std::int32_t i = c.first; i < c.limit; ++i) {
-          for (int k = 0; k < 3; ++k) {
-            if (!reference::same(got.array(k)[i], want.array(k)[i]) && shown++ < 3)
-              ADD_FAILURE() << v.name << ", n " << n << ", harmonic " << i << ", array " << k
-                            << ": " << reference::hex(got.array(k)[i]) << " want "
-                            << reference::hex(want.array(k)[i]);
-          }
-        }
-      }
+      expect_range_matches_reference(samples, c.first, c.limit);
     }
   }
+}
+
+// Many harmonics of N = 1024 samples, up to L = 40,001, where every angle
+// (below 2^17.94) lies in tier 1's range: pieces of 18 harmonics from the
+// start of the range to its end (below and above 2^15 and near 2^18), long
+// enough for a vector of every width to start and end inside one, against
+// the reference.
+TEST(Analysis, ManyHarmonicsOf1024Samples) {
+  std::mt19937_64 g(40000);
+  std::vector<double> samples(1024);
+  for (double& x : samples) x = std::uniform_real_distribution<double>(-1, 1)(g);
+  for (const std::int32_t first : {1, 4093, 5210, 8185, 16377, 32761, 39983})
+    expect_range_matches_reference(samples, first, first + 18);
 }
 
 // Angles that tier 1 leaves open with a wrong value in the lane, so

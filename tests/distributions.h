@@ -42,6 +42,9 @@ inline const Distribution kDistributions[] = {
     {"uniform [0, pi/4]", [](std::mt19937_64& g) { return uniform(g, M_PI / 4); }},
     {"uniform [0, 8]", [](std::mt19937_64& g) { return uniform(g, 8.0); }},
     {"uniform [0, 6500]", [](std::mt19937_64& g) { return uniform(g, 6500.0); }},
+    // The top of the short range (tier 1's), where k uses the most bits.
+    {"uniform [2^15, 2^18]",
+     [](std::mt19937_64& g) { return 0x1p15 + uniform(g, 0x1p18 - 0x1p15); }},
     {"uniform [0, 2^35]", [](std::mt19937_64& g) { return uniform(g, 0x1p35); }},
     {"log-uniform", log_uniform},
     {"analysis angles", analysis_angle},

@@ -5,13 +5,13 @@
 //                                FOURIER_SOAK_INPUTS inputs (default 10^9)
 //                                from the distributions of the kernel tests;
 //                                the fused tier 2 and tier 1 (on
-//                                |x| below 2^15) too, where they settle.
+//                                |x| below 2^18) too, where they settle.
 //   Soak.Tier2WithinItsBound  tier 2's double-double value against
 //                                a 200-bit MPFR value on FOURIER_SOAK_ERROR_INPUTS
 //                                inputs per distribution (default 10^7), in
 //                                plain and in fused arithmetic.
 //   Soak.Tier1WithinHalfItsBound  the same for tier 1 (on |x| of
-//                                the draws with 0 < |x| < 2^15), within half
+//                                the draws with 0 < |x| < 2^18), within half
 //                                its bound bounds::kTier1Error.
 //
 // Both use FOURIER_SOAK_THREADS threads (default: every core) and
@@ -97,12 +97,12 @@ void run_chunks(std::int64_t chunks, unsigned threads, Work work) {
 
 using fixtures::Tally;
 
-// Tier 1 on |x| where 0 < |x| < 2^15, plain and fused: counts the
+// Tier 1 on |x| where 0 < |x| < bounds::kShortLimit, plain and fused: counts the
 // lanes it leaves open; returns false if a settled lane differs from MPFR's
 // sin |x| = sign(x) want_s and cos |x| = want_c.
 bool check_tier1(double x, double want_s, double want_c, Tally* tally, double* bad) {
   const double a = std::fabs(x);
-  if (!(a > 0 && a < 0x1p15)) return true;
+  if (!(a > 0 && a < fourier_math::bounds::kShortLimit)) return true;
   ++tally->tier1_inputs;
   const double tier1_s = x < 0 ? -want_s : want_s;
   double s, c;
@@ -198,7 +198,7 @@ TEST(Soak, KernelMatchesMpfr) {
   }
   print("all", all);
   std::printf(
-      "tier 1: inputs with 0 < |x| < 2^15, also run through tier 1; open: "
+      "tier 1: inputs with 0 < |x| < 2^18, also run through tier 1; open: "
       "the share it leaves to the other tiers\n");
   std::printf("%.1f s on %u threads: %.3g inputs per second (each checked against MPFR)\n", seconds,
               threads, static_cast<double>(all.inputs) / seconds);
@@ -279,7 +279,7 @@ struct Exact {
 };
 
 // Tier 2's error against its bound, or (kTier1) tier 1's
-// on |x| where 0 < |x| < 2^15 against half its bound.
+// on |x| where 0 < |x| < bounds::kShortLimit against half its bound.
 template <class Ops, bool kTier1 = false>
 void expect_tier2_within_bound(const char* arithmetic) {
   const std::int64_t per_distribution = env_count("FOURIER_SOAK_ERROR_INPUTS", 10000000);
@@ -295,7 +295,7 @@ void expect_tier2_within_bound(const char* arithmetic) {
       double x = draw_signed(d, g);
       if (kTier1) {
         x = std::fabs(x);
-        if (!(x > 0 && x < 0x1p15)) continue;
+        if (!(x > 0 && x < fourier_math::bounds::kShortLimit)) continue;
       }
       tier_trace::Trace trace;
       ++w.inputs;

@@ -108,6 +108,7 @@ TEST(Kernel, NearMultiplesOfHalfPi) {
 // the smallest |r| each tier meets for k != 0, and its smallest results.
 constexpr double kClosestToMultiples[] = {
     0x1.6c6cbc45dc8dep-4,   0x1.6c6cbc45dc8dep-3,   0x1.b951f1572eba5p+14,  // of u, 2^-69.49 ...
+    0x1.b951f1572eba5p+15,  0x1.b951f1572eba5p+16,  0x1.b951f1572eba5p+17,  // ... to 2^18
     0x1.6c6cbc45dc8dep+5,   0x1.6c6cbc45dc8dep+6,   0x1.b951f1572eba5p+23,  // of pi/2, 2^-60.49 ...
     0x1.6ac5b262ca1ffp+849, 0x1.6ac5b262ca1ffp+850,                         // of pi/2, 2^-60.89 ...
 };
@@ -186,7 +187,7 @@ TEST(Kernel, SpecialValues) {
 }
 
 // Tier 1, in plain and in fused arithmetic, on arguments 0 < x <
-// 2^15: where it settles a lane, the correctly rounded pair; everywhere, its
+// bounds::kShortLimit (2^18): where it settles a lane, the correctly rounded pair; everywhere, its
 // hi + lo within half its bound bounds::kTier1Error of the exact value (MPFR, 200
 // bits).
 struct Tier1Tally {
@@ -234,7 +235,7 @@ void check_tier1_in(double x, double want_s, double want_c, int arithmetic, Exac
 }
 
 void check_tier1(double x, Exact200* exact, Tier1Tally* t) {
-  if (!(x > 0 && x < 0x1p15)) return;
+  if (!(x > 0 && x < fourier_math::bounds::kShortLimit)) return;
   ++t->inputs;
   mpfr_set_d(exact->x, x, MPFR_RNDN);
   mpfr_sin_cos(exact->s, exact->c, exact->x, MPFR_RNDN);
@@ -283,7 +284,8 @@ TEST(Tier1, NearHalfUnits) {
   std::vector<double> ks;
   for (int k = 1; k <= 20000; k += 2) ks.push_back(k);
   std::mt19937_64 g(11);
-  for (int r = 0; r < 5000; ++r) ks.push_back(static_cast<double>(2 * (g() % (1u << 24)) + 1));
+  // Odd k below 2^27: x = k pi/2048 up to 2^16 pi, inside 2^18.
+  for (int r = 0; r < 5000; ++r) ks.push_back(static_cast<double>(2 * (g() % (1u << 26)) + 1));
   Tier1Tally t;
   for (const double k : ks) {
     double v = reference::multiple_of_pi(k, 2048);
@@ -308,12 +310,13 @@ TEST(Tier1, ClosestToNonzeroMultiples) {
 
 // r swept over [-u/2, u/2] on the rows where a head is smallest beside a
 // large one (sin m u for m = 1, 1023; cos m u for m = 511, 513), and on
-// rows 0 and 512, in several half turns.
+// rows 0 and 512, in several half turns up to the top of the range (half
+// turn 83,000 ends at 2^17.99).
 TEST(Tier1, BoundaryRows) {
   Exact200 exact;
   Tier1Tally t;
   for (const int m : {0, 1, 511, 512, 513, 1023}) {
-    for (const double turn : {0.0, 1.0, 6.0, 2047.0, 10000.0}) {
+    for (const double turn : {0.0, 1.0, 6.0, 2047.0, 10000.0, 40000.0, 83000.0}) {
       const double k = 1024 * turn + m;
       for (int step = -1000; step <= 1000; ++step) {
         const double x = reference::multiple_of_pi(2 * k + step / 1000.0, 2048);

@@ -64,7 +64,7 @@ inline bool trace_tier2(double x, Trace* out) {
   return true;
 }
 
-// The same for tier 1 (0 < x < 2^15): its row, m = k mod 2048, carries the
+// The same for tier 1 (0 < x < bounds::kShortLimit): its row, m = k mod 2048, carries the
 // sign, so the record holds sin x and cos x themselves.
 template <class Ops = fourier_math::ScalarOps>
 inline bool trace_tier1(double x, Trace* out) {

@@ -44,7 +44,7 @@ static FOURIER_INLINE typename Ops::V one_nan(typename Ops::V v) {
 constexpr int kDefaultChains = 4;
 
 // Vectors the SSE2 and AVX2 variants run in lockstep through tier 1
-// 's blocks and through the harmonics of 2^15 and more
+// 's blocks and through the harmonics past its range
 // (bench/whatif.h): two on x86-64, where two ran about 1.1 times as fast as
 // one and 1.02 (AVX2) or 1.06 (SSE2) times as fast as three or four; one on
 // 32-bit x86, whose eight vector registers hold one evaluation's values (the
@@ -106,7 +106,7 @@ static FOURIER_INLINE void sum_samples(const double* samples, std::int32_t sampl
 }
 
 // Harmonics first ... first + Ops::kLanes - 1; lanes at or past the limit
-// are computed but not stored. kTier1: angles below 2^15 go through the
+// are computed but not stored. kTier1: angles below 2^18 go through the
 // tier 1 in blocks (sum_blocked.h); without it (kept for the benchmarks'
 // comparison), through sincos_tier2 like the others.
 template <class Ops, int kChains, bool kTier1>
@@ -119,11 +119,12 @@ static FOURIER_INLINE void analyse_lanes(const double* samples, double* sines, d
   const V w = Ops::mul(Ops::load(harmonic), Ops::set(kAnalysisConstant));
   const V nv = Ops::set(n);
 
-  // Every angle (j * w) / N with 0 <= j < N lies in [0, w]: below 2^15 for
-  // the harmonics up to 5217, where the kernel can skip its range checks.
+  // Every angle (j * w) / N with 0 <= j < N lies in [0, w]: below
+  // bounds::kShortLimit = 2^18 for the harmonics up to 41,742, where the
+  // kernel can skip its range checks.
   V sum_s = Ops::set(0.0);
   V sum_c = Ops::set(0.0);
-  if ((harmonic[Ops::kLanes - 1] * kAnalysisConstant) < 0x1p15) {
+  if ((harmonic[Ops::kLanes - 1] * kAnalysisConstant) < fourier_math::bounds::kShortLimit) {
     if constexpr (kTier1) {
       sum_samples_blocked<Ops>(samples, sample_count, w, &sum_s, &sum_c);
     } else {

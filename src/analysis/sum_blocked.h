@@ -1,4 +1,4 @@
-// The sums over the samples for harmonics whose angles stay below 2^15, in
+// The sums over the samples for harmonics whose angles stay below 2^18, in
 // blocks of kBlockSamples samples and three stages per block:
 //   A. x = (j w) / N for the block, with what tier 1 needs of k (the
 //      shifted k, whose bits also select the table rows), into small
@@ -38,7 +38,7 @@ namespace fourier_analysis {
 // many.
 constexpr int kBlockSamples = 16;
 
-// The sums for the lanes of w = i * 6.28, every angle below 2^15.
+// The sums for the lanes of w = i * 6.28, every angle below 2^18.
 template <class Ops>
 static FOURIER_INLINE void sum_samples_blocked(const double* samples, std::int32_t sample_count,
                                                typename Ops::V w, typename Ops::V* sum_s,

@@ -76,7 +76,7 @@ struct VariantRow {
   const char* name = nullptr;
   Variant analyse = nullptr;
   CpuCheck cpu_runs_it = kEveryCpuRunsIt;
-  TierLanes tier1 = nullptr;  // every x[k] in (0, 2^15)
+  TierLanes tier1 = nullptr;  // every x[k] in (0, 2^18)
   TierLanes tier2 = nullptr;
   int lanes = 0;       // doubles per vector
   bool fused = false;  // whether the kernel uses fused multiply-adds

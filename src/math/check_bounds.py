@@ -160,21 +160,28 @@ def fmt(v, unit):
     return "%.6f" % float(v) if unit == "6" else "%.4f" % float(v)
 
 
+def short_top(c):
+    """kShortLimit's exponent (the limit is a power of two)."""
+    top = int(mpmath.log(c["kShortLimit"], 2))
+    assert c["kShortLimit"] == mpf(2) ** top
+    return top
+
+
+def is_multiple(v, quantum):
+    return mpmath.nint(v / quantum) * quantum == v
+
+
 # --- Tier 2 (sincos_tier2.h) ---------------------------------------
 
 def reduction_budget(b, c):
     """Step 1: the absolute error of rh + rl for each reduction."""
-    short_k = mpmath.floor(mpf(2) ** 15 / U_PI + 1)
+    short_k = mpmath.floor(c["kShortLimit"] / U_PI + 1)
     long_k = mpmath.floor(mpf(2) ** 35 / U_PI + 1)
     r_max = c["kReducedMax"] * U_PI
-    short_tail = abs(U_PI - sum(c["kShortUnit%d" % i] for i in range(1, 5)))
     long_tail = abs(U_PI - sum(c["kUnit%d" % i] for i in range(1, 4)))
-    k_unit4 = short_k * abs(c["kShortUnit4"])
-    b.section("step 1, reduce_short: |x| < 2^15, k < 2^%.2f, plain arithmetic" % log2(short_k))
-    b.row("k kShortUnit4 rounded", half_ulp(k_unit4))
-    b.row("rl = eb - k kShortUnit4 rounded (|eb| <= 2^-53 |rh|)", half_ulp(EPS * r_max + k_unit4))
-    b.row("u - kShortUnit1..4 (the tail of u) times k", short_k * short_tail)
-    short = b.total()[0]
+    b.section("step 1, reduce_short: |x| < 2^%d, k < 2^%.2f, plain arithmetic"
+              % (short_top(c), log2(short_k)))
+    short, short_rl = short_reduction_rows(b, c, r_max)
     b.section("step 1, reduce_long: |x| < 2^35, k < 2^%.2f, plain arithmetic" % log2(long_k))
     b.row("h3 = k kUnit3 rounded", half_ulp(long_k * abs(c["kUnit3"])))
     low = 2 * EPS * r_max + EPS * long_k * abs(c["kUnit2"]) + long_k * abs(c["kUnit3"])
@@ -193,8 +200,22 @@ def reduction_budget(b, c):
     b.claim("reduce_fused within kReduceFusedError", fused, "<=", c["kReduceFusedError"])
     b.claim("kReductionError covers all three", max(short, long, fused), "<=", c["kReductionError"])
     # The largest |rl| beyond its relative part 2^-53 |rh| (reduce_long
-    # renormalises; the others leave k kShortUnit4 or e2 + k kUnit3 in rl).
-    return max(k_unit4 + half_ulp(EPS * r_max + k_unit4), small + half_ulp(EPS * r_max + small))
+    # renormalises; the others leave e34 or e2 + k kUnit3 in rl).
+    return max(short_rl, small + half_ulp(EPS * r_max + small))
+
+
+def short_reduction_rows(b, c, r_max):
+    """reduce_short's rows for |r| <= r_max: (its error, the largest |rl|
+    beyond 2^-53 |rh|)."""
+    k_max = mpmath.floor(c["kShortLimit"] / U_PI + 1)
+    p3, p4 = k_max * abs(c["kShortUnit3"]), k_max * abs(c["kShortUnit4"])
+    e34 = half_ulp(p3 + p4)  # the error of p = k kShortUnit3 + k kShortUnit4 rounded
+    b.row("k kShortUnit4 rounded", half_ulp(p4))
+    b.row("rl = eb - e34 rounded (|eb| <= 2^-53 |rh|, |e34| <= 2^%.1f)" % log2(e34),
+          half_ulp(EPS * r_max + e34))
+    b.row("u - kShortUnit1..4 (the tail of u) times k",
+          k_max * abs(U_PI - sum(c["kShortUnit%d" % i] for i in range(1, 5))))
+    return b.total()[0], e34 + half_ulp(EPS * r_max + e34)
 
 
 def polynomial_budget(b, c, r_max):
@@ -444,14 +465,16 @@ def tier3_budget(c):
 # --- Tier 1 (sincos_tier1.h) -----------------------------------------
 
 def tier1_budget(c):
-    """Absolute errors throughout: |S|, |C| <= 1, 0 < x < 2^15."""
-    b = Budget("tier 1 (sincos_tier1.h): absolute errors, 0 < x < 2^15")
-    x_max = mpf(2) ** 15
+    """Absolute errors throughout: |S|, |C| <= 1, 0 < x < kShortLimit."""
+    b = Budget("tier 1 (sincos_tier1.h): absolute errors, 0 < x < 2^%d" % short_top(c))
+    x_max = c["kShortLimit"]
     k_max = mpmath.floor(x_max / U_PI + 1)
     b.section("step 1, k = round(x / u): |r| / u at most", ("u",), ("",))
     b.row("1/2", mpf(1) / 2)
-    b.row("x kInvUnit rounded (plain arithmetic), x < 2^15", half_ulp(x_max / U_PI))
-    b.row("kInvUnit against 1/u, times x < 2^15", abs(c["kInvUnit"] - 1 / U_PI) * x_max)
+    b.row("x kInvUnit rounded (plain arithmetic), x < 2^%d" % short_top(c),
+          half_ulp(x_max / U_PI))
+    b.row("kInvUnit against 1/u, times x < 2^%d" % short_top(c),
+          abs(c["kInvUnit"] - 1 / U_PI) * x_max)
     b.claim("|r| / u <= kTier1ReducedMax", b.total()[0], "<=", c["kTier1ReducedMax"], "6")
     r_max = c["kTier1ReducedMax"] * U_PI * (1 + EPS)
 
@@ -466,13 +489,7 @@ def tier1_budget(c):
     fused_red = b.total()[0]
     fused_rl = half_ulp(d_max) + half_ulp(EPS * r_max + half_ulp(d_max))
     b.section("step 1, plain: reduce_short (sincos_tier2.h)")
-    k_unit4 = k_max * abs(c["kShortUnit4"])
-    b.row("k kShortUnit4 rounded", half_ulp(k_unit4))
-    b.row("rl = eb - k kShortUnit4 rounded", half_ulp(EPS * r_max + k_unit4))
-    b.row("u - kShortUnit1..4 (the tail of u) times k",
-          k_max * abs(U_PI - sum(c["kShortUnit%d" % i] for i in range(1, 5))))
-    plain_red = b.total()[0]
-    plain_rl = k_unit4 + half_ulp(EPS * r_max + k_unit4)
+    plain_red, plain_rl = short_reduction_rows(b, c, r_max)
 
     # Step 2 and what step 4 relies on, row by row.
     pair, tail, exact = mpf(0), mpf(0), True
@@ -587,7 +604,7 @@ def premises(c):
     smallest_r = c["kReducedMinimum"]
     quadrant = c["kQuadrantDistanceMinimum"]
     # (range and multiples, its top exponent, c = pi / 2^shift, the bound it backs)
-    scans = [("tier 1, 0 < x < 2^15, k u", 15, 10, "kReducedMinimum"),
+    scans = [("tier 1, 0 < x < 2^%d, k u" % short_top(c), short_top(c), 10, "kReducedMinimum"),
              ("tier 2, |x| < 2^35, k u", 35, 10, "kReducedMinimum"),
              ("tier 2, |x| < 2^35, k pi/2", 35, 1, "kQuadrantDistanceMinimum"),
              ("tier 3, every double, k pi/2", 1024, 1, "kQuadrantDistanceMinimum")]
@@ -601,6 +618,39 @@ def premises(c):
                     b.line("%-30s x = %-24s |x - k c| = 2^%.2f"
                            % (text if len(found) == 1 else "", float(x).hex(), log2(found[-1])))
         b.claim("%s, k != 0: the closest >= %s" % (text, bound), found[0], ">=", c[bound])
+    # The short range's reductions (sincos_tier2.h reduce_short, plain, and
+    # sincos_tier1.h tier1_reduce_fused) rest on exact products and exact
+    # subtractions for every k < k_max; r_max bounds |x - k u| (tier 1's
+    # kTier1ReducedMax is the smaller, tier 2's kReducedMax the larger).
+    k_max = mpmath.floor(c["kShortLimit"] / U_PI + 1)
+    k_bits = int(mpmath.ceil(mpmath.log(k_max, 2)))
+    r_max = max(c["kTier1ReducedMax"], c["kReducedMax"]) * U_PI
+    q = [c["kShortUnit%d" % i] for i in range(1, 5)]
+    q62 = mpf(2) ** -62  # every x >= 2^-10 (k >= 1) is a multiple of 2^-62
+    b.claim("short range: k < 2^%d" % k_bits, k_max, "<=", mpf(2) ** k_bits)
+    b.claim("reduce_short: kShortUnit1..3 of at most 53 - %d bits (k times each exact)"
+            % k_bits, max(significant_bits(v) for v in q[:3]), "<=", 53 - k_bits, "d")
+    b.claim("reduce_short: |kShortUnit3| >= |kShortUnit4| (p + e34 a fast two-sum)",
+            abs(q[2]) >= abs(q[3]), ">=", 1, "?")
+    b.claim("reduce_short: kShortUnit1, 2 multiples of 2^-62",
+            is_multiple(q[0], q62) and is_multiple(q[1], q62), ">=", 1, "?")
+    b.claim("k >= 1: x >= u - r_max >= 2^-10 (a multiple of 2^-62)", U_PI - r_max, ">=",
+            mpf(2) ** -10)
+    # t = x - k q1: Sterbenz for k >= 2 (k q1 / 2 <= x <= 2 k q1, x within
+    # r_max of k u; both sides are linear in k, so its two ends decide); for
+    # k = 1 a multiple of 2^-62 below 2^-9.
+    sterbenz = all(k * q[0] / 2 <= k * U_PI - r_max and k * U_PI + r_max <= 2 * k * q[0]
+                   for k in (2, k_max))
+    b.claim("reduce_short: t = x - k kShortUnit1 exact for k >= 2 (Sterbenz)", sterbenz, ">=", 1,
+            "?")
+    b.claim("reduce_short: |t| < 2^-9 for k = 1 (a multiple of 2^-62)",
+            r_max + abs(U_PI - q[0]), "<=", mpf(2) ** -9)
+    b.claim("reduce_short: |t2| = |x - k (kShortUnit1 + 2)| < 2^-9 (a multiple of 2^-62)",
+            r_max + k_max * abs(U_PI - q[0] - q[1]), "<=", mpf(2) ** -9)
+    b.claim("fused: kUnit1 a multiple of 2^-62, so t = x - k kUnit1 is exact",
+            is_multiple(c["kUnit1"], q62), ">=", 1, "?")
+    b.claim("fused: |t| = |x - k kUnit1| < 2^-9 for k < k_max",
+            r_max + k_max * abs(U_PI - c["kUnit1"]), "<=", mpf(2) ** -9)
     # Tiers 1 and 2 round every intermediate relative to itself (2^-53): none
     # may be subnormal. For k != 0 the smallest is above r^7/7!; for k = 0,
     # r = |x| exactly, and only |x| below 2^-300 has intermediates that

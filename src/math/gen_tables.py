@@ -13,6 +13,8 @@ import mpmath
 
 mpmath.mp.prec = 2000
 PI = mpmath.pi
+# The short reduction serves |x| < 2^SHORT_TOP (bounds::kShortLimit).
+SHORT_TOP = 18
 
 
 def rn(v):
@@ -72,19 +74,27 @@ def main():
     w.append("constexpr double kUnit3 = %s;  // u - kUnit1 - kUnit2 rounded" % hexd(p3))
     w.append("// |u - kUnit1 - kUnit2 - kUnit3| < 2^%d" % bound_exponent(rest))
     w.append("")
-    w.append("// u as four doubles for |x| < 2^15 (k < 2^24): k times any of the first")
-    w.append("// three is exact in plain double arithmetic, and the first two are")
-    w.append("// multiples of 2^-62, like every |x| >= 2^-10.")
-    q1 = round_bits(u, 29)
-    q2 = float(mpmath.nint((u - q1) * mpmath.mpf(2) ** 62) * mpmath.mpf(2) ** -62)
-    q3 = round_bits(u - q1 - q2, 29)
+    # The short reduction's range, |x| < 2^SHORT_TOP (bounds::kShortLimit in
+    # sincos_bounds.h; check_bounds.py checks the premises against it).
+    k_bits = int(mpmath.ceil(mpmath.log(mpmath.mpf(2) ** SHORT_TOP / u, 2)))
+    part_bits = 53 - k_bits
+    w.append("// u as four doubles for |x| < 2^%d (k < 2^%d): k times any of the first"
+             % (SHORT_TOP, k_bits))
+    w.append("// three is exact in plain double arithmetic (%d bits at most each), and"
+             % part_bits)
+    w.append("// the first two are multiples of 2^-62, like every |x| >= 2^-10.")
+    q1 = round_bits(u, part_bits)
+    q2 = round_bits(u - q1, part_bits)
+    q3 = round_bits(u - q1 - q2, part_bits)
     q4 = rn(u - q1 - q2 - q3)
     rest = u - q1 - q2 - q3 - q4
-    assert abs(q2) < 2.0 ** -38 and abs(q3) < 2.0 ** -62 and abs(q4) < 2.0 ** -91
-    w.append("constexpr double kShortUnit1 = %s;  // u to 29 bits" % hexd(q1))
-    w.append("constexpr double kShortUnit2 = %s;  // u - kShortUnit1 to a multiple of 2^-62"
-             % hexd(q2))
-    w.append("constexpr double kShortUnit3 = %s;  // the rest to 29 bits" % hexd(q3))
+    for q in (q1, q2):
+        assert mpmath.mpf(q) * mpmath.mpf(2) ** 62 == mpmath.nint(q * mpmath.mpf(2) ** 62)
+    assert abs(q2) < 2.0 ** -35 and abs(q3) < 2.0 ** -62 and abs(q4) < 2.0 ** -88
+    w.append("constexpr double kShortUnit1 = %s;  // u to %d bits" % (hexd(q1), part_bits))
+    w.append("constexpr double kShortUnit2 = %s;  // u - kShortUnit1 to %d bits"
+             % (hexd(q2), part_bits))
+    w.append("constexpr double kShortUnit3 = %s;  // the rest to %d bits" % (hexd(q3), part_bits))
     w.append("constexpr double kShortUnit4 = %s;  // the rest, rounded" % hexd(q4))
     w.append("// |u - kShortUnit1 - kShortUnit2 - kShortUnit3 - kShortUnit4| < 2^%d"
              % bound_exponent(rest))

@@ -53,7 +53,7 @@ static __attribute__((noinline)) void finish_tier2_lanes(typename Ops::V x, int 
 }
 
 // The lanes of (s, c) that tier 1 (sincos_tier1.h) left open (bit
-// clear in settled), 0 < x < 2^15: tier 2, then tier 3 for
+// clear in settled), 0 < x < bounds::kShortLimit: tier 2, then tier 3 for
 // the lanes it leaves open too. Out of line and rarely called, like
 // finish_tier2_lanes.
 template <class Ops>

@@ -12,6 +12,12 @@
 namespace fourier_math {
 namespace bounds {
 
+// The short range, 0 <= |x| < kShortLimit: tier 1's domain, and where tier 2
+// may reduce with the four-part constants kShortUnit1..4 (k < 2^27, each
+// product exact; gen_tables.py sizes them from this limit). Every angle of
+// a harmonic below kShortLimit / 6.28 (41,743) lies in it.
+constexpr double kShortLimit = 0x1p18;
+
 // Tier 2, step 1: |r| = ||x| - k u| <= kReducedMax u, k the rounding of
 // |x|/u as computed (|x| < 2^35).
 constexpr double kReducedMax = 0.5017;
@@ -19,14 +25,14 @@ constexpr double kReducedMax = 0.5017;
 // Tiers 1 and 2, step 1: for k != 0, |r| = ||x| - k u| >= kReducedMinimum for
 // every double |x| < 2^35. check_bounds.py finds the closest double to a
 // nonzero multiple of u in every binade (continued fractions): 2^-69.49, at
-// x = 0x1.6c6cbc45dc8dep-4 (the same below 2^15). So no intermediate of the
+// x = 0x1.6c6cbc45dc8dep-4 (the same below kShortLimit). So no intermediate of the
 // polynomials or of the combination is subnormal, and every rounding there
 // is relative.
 constexpr double kReducedMinimum = 0x1p-70;
 
 // Tier 2, step 1: |rh + rl - (|x| - k u)| for k != 0 (for k = 0 the
 // reduced argument is |x| exactly), by reduction.
-constexpr double kReduceShortError = 0x1p-115;  // |x| < 2^15, plain arithmetic
+constexpr double kReduceShortError = 0x1p-115;  // |x| < kShortLimit, plain arithmetic
 constexpr double kReduceLongError = 0x1p-113;   // |x| < 2^35, plain arithmetic
 constexpr double kReduceFusedError = 0x1p-115;  // |x| < 2^35, fused multiply-adds
 // The largest of the three.
@@ -58,7 +64,7 @@ constexpr double kCombineRelativeError = 0x1.26p-68;
 // that measures only the declined ones misses none that close to a midpoint.
 constexpr double kDeclineMargin = 0x1p-74;
 
-// Tier 1 (sincos_tier1.h), 0 < x < 2^15: |r| = |x - k u| <= kTier1ReducedMax u.
+// Tier 1 (sincos_tier1.h), 0 < x < kShortLimit: |r| = |x - k u| <= kTier1ReducedMax u.
 constexpr double kTier1ReducedMax = 0.5000001;
 
 // Tier 1: the constant absolute bound E of its rounding test. It covers

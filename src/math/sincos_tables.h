@@ -16,14 +16,14 @@ constexpr double kUnit2 = 0x1.1a62633145c07p-63;  // u - kUnit1 rounded
 constexpr double kUnit3 = -0x1.f1976b7ed8fbcp-119;  // u - kUnit1 - kUnit2 rounded
 // |u - kUnit1 - kUnit2 - kUnit3| < 2^-172
 
-// u as four doubles for |x| < 2^15 (k < 2^24): k times any of the first
-// three is exact in plain double arithmetic, and the first two are
-// multiples of 2^-62, like every |x| >= 2^-10.
-constexpr double kShortUnit1 = 0x1.921fb54000000p-9;  // u to 29 bits
-constexpr double kShortUnit2 = 0x1.10b4620000000p-39;  // u - kShortUnit1 to a multiple of 2^-62
-constexpr double kShortUnit3 = -0x1.cb3b39a000000p-64;  // the rest to 29 bits
-constexpr double kShortUnit4 = 0x1.45c06e0e68948p-95;  // the rest, rounded
-// |u - kShortUnit1 - kShortUnit2 - kShortUnit3 - kShortUnit4| < 2^-150
+// u as four doubles for |x| < 2^18 (k < 2^27): k times any of the first
+// three is exact in plain double arithmetic (26 bits at most each), and
+// the first two are multiples of 2^-62, like every |x| >= 2^-10.
+constexpr double kShortUnit1 = 0x1.921fb58000000p-9;  // u to 26 bits
+constexpr double kShortUnit2 = -0x1.dde9740000000p-36;  // u - kShortUnit1 to 26 bits
+constexpr double kShortUnit3 = 0x1.1a62630000000p-63;  // the rest to 26 bits
+constexpr double kShortUnit4 = 0x1.8a2e03707344ap-90;  // the rest, rounded
+// |u - kShortUnit1 - kShortUnit2 - kShortUnit3 - kShortUnit4| < 2^-143
 
 // Row m, for m = 0 ... 511: sin(m*u) and cos(m*u), each as an unevaluated
 // pair hi + lo. hi is the value rounded to 26 bits (so that hi times a

@@ -1,14 +1,15 @@
-// Tier 1 of the correctly rounded sine and cosine for the angles of
-// the analysis (0 < x < 2^15): the cheapest evaluation that settles nearly
-// every lane, with one constant absolute error bound. Lanes it leaves open go
-// to sincos_tier2, then sincos_tier3; a settled lane holds the correctly
-// rounded values, so the tier changes no bit of any result.
+// Tier 1 of the correctly rounded sine and cosine for the angles of the
+// analysis (0 < x < bounds::kShortLimit = 2^18): the cheapest evaluation
+// that settles nearly every lane, with one constant absolute error bound.
+// Lanes it leaves open go to sincos_tier2, then sincos_tier3; a settled lane
+// holds the correctly rounded values, so the tier changes no bit of any
+// result.
 //
 // Algorithm, for each lane, with u = pi/1024 and |S|, |C| <= 1:
-//  1. Reduction. k = nearest integer to x/u (off by at most 2^-28 of a unit
+//  1. Reduction. k = nearest integer to x/u (off by at most 2^-26 of a unit
 //     from x/u rounded), r = x - k u as rh + rl with |r| <= 0.5000001 u
 //     (bounds::kTier1ReducedMax)
-//     < 2^-9.34, |rl| <= 2^-53 |rh| + 2^-93, absolute error below 2^-92.9.
+//     < 2^-9.34, |rl| <= 2^-53 |rh| + 2^-89, absolute error below 2^-89.6.
 //  2. Table. k = 2048 H + m with 0 <= m < 2048 (2048 u is a whole turn):
 //     S = sin(m u), C = cos(m u) from row m of kTier1Table as S_h + S_l,
 //     C_h + C_l (error 2^-106), and sin x = sin(m u + r), cos x =
@@ -38,8 +39,8 @@
 //   the rounding test's own roundings of lo -+ E                  0.125
 //   sin truncation r^7/7! (2^-77.7), cos truncation (2^-90),
 //       the smaller roundings of lo and of hs's error (9 at most
-//       of 2^-84), reduction (2^-92.9), table (2^-106)            0.011
-//   total: 1.12 (2^-69.84) fused, 1.25 (2^-69.68) unfused, below E = 2.
+//       of 2^-84), reduction (2^-89.6), table (2^-106)            0.012
+//   total: 1.11 (2^-69.85) fused, 1.24 (2^-69.69) unfused, below E = 2.
 #ifndef FOURIER_SINCOS_TIER1_H
 #define FOURIER_SINCOS_TIER1_H
 
@@ -55,8 +56,8 @@ namespace fourier_math {
 
 // Step 1's first half, which a caller may compute ahead of the rest (the
 // analysis does, a block of angles at a time): x / u + 1.5 2^52, k in its
-// low bits. Fused or not, k is within 1/2 + 2^-28 of x / u for x < 2^15
-// (kInvUnit is within 2^-45 of 1024/pi, x / u < 2^23.4).
+// low bits. Fused or not, k is within 1/2 + 2^-26 of x / u for x < 2^18
+// (kInvUnit is within 2^-45 of 1024/pi, x / u < 2^26.4).
 template <class Ops>
 static FOURIER_INLINE typename Ops::V tier1_shifted_k(typename Ops::V x) {
   return Ops::mul_add(x, Ops::set(kInvUnit), Ops::set(kIntegerShifter));
@@ -69,9 +70,9 @@ constexpr std::uint32_t kTier1Rows = 2048;
 
 // Step 1 with a fused multiply-add. t = x - k kUnit1 is exact (both terms
 // are multiples of 2^-62, x >= 2^-10 when k >= 1, and |t| < 2^-9);
-// rh = t - k kUnit2 rounded; d = t - rh (|d| < 2^-39.4, rounded: 2^-93);
+// rh = t - k kUnit2 rounded; d = t - rh (|d| < 2^-36.5, rounded: 2^-90);
 // rl = d - k kUnit2, the rounding error of rh (error 2^-115). Left out:
-// k (u - kUnit1 - kUnit2) < 2^23.4 2^-118.
+// k (u - kUnit1 - kUnit2) < 2^26.4 2^-118.
 template <class Ops>
 static FOURIER_INLINE Reduced<Ops> tier1_reduce_fused(typename Ops::V x, typename Ops::V kd) {
   using V = typename Ops::V;
@@ -132,11 +133,11 @@ static FOURIER_INLINE DD<Ops> tier1_combine(typename Ops::V a_h, typename Ops::V
   return out;
 }
 
-// sin x and cos x for lanes with 0 < x < 2^15, given shifted_k =
-// tier1_shifted_k(x) and its bits as stored (Ops::u_store(shifted_k_bits,
-// Ops::bits(shifted_k))). Returns a lane mask (all ones: both values final and
-// correctly rounded); the other lanes of *s and *c are unspecified. Lanes
-// with x = 0 never pass. Every lane's bits depend on its own x alone.
+// sin x and cos x for lanes with 0 < x < bounds::kShortLimit, given
+// shifted_k = tier1_shifted_k(x) and its bits as stored
+// (Ops::u_store(shifted_k_bits, Ops::bits(shifted_k))). Returns a lane mask
+// (all ones: both values final and correctly rounded); the other lanes of *s
+// and *c are unspecified. Lanes with x = 0 never pass. Every lane's bits depend on its own x alone.
 template <class Ops, class Probe = NoProbe>
 static FOURIER_INLINE typename Ops::M sincos_tier1_rows(typename Ops::V x,
                                                         typename Ops::V shifted_k,
@@ -148,7 +149,7 @@ static FOURIER_INLINE typename Ops::M sincos_tier1_rows(typename Ops::V x,
   if constexpr (Ops::kHasFma) {
     red = tier1_reduce_fused<Ops>(x, kd);
   } else {
-    red = reduce_short<Ops>(x, kd);  // within 2^-115, |rl| <= 2^-53 |rh| + 2^-71
+    red = reduce_short<Ops>(x, kd);  // within 2^-115, |rl| <= 2^-53 |rh| + 2^-89
   }
   const V rh = red.rh;
 
@@ -193,8 +194,8 @@ static FOURIER_INLINE int sincos_tier1(typename Ops::V x, typename Ops::V* s, ty
   return Ops::movemask(sincos_tier1_rows<Ops, Probe>(x, shifted_k, shifted_k_bits, s, c));
 }
 
-// Tier 1 on the Ops::kLanes doubles of x (each in (0, 2^15)), into
-// s and c; returns the mask of the lanes it settled. For tests that reach a
+// Tier 1 on the Ops::kLanes doubles of x (each in (0, bounds::kShortLimit)),
+// into s and c; returns the mask of the lanes it settled. For tests that reach a
 // variant's tier 1 through a function pointer.
 template <class Ops>
 static FOURIER_INLINE int sincos_tier1_arrays(const double* x, double* s, double* c) {

@@ -5,7 +5,7 @@
 // sincos_bounds.h; check_bounds.py adds up the budget behind each of them.
 //  1. Reduction. k = nearest integer to |x|/u, r = |x| - k*u, computed as a
 //     double-double rh + rl with an absolute error below 2^-115 when
-//     |x| < 2^15 (four-part Cody-Waite with exact products) and below 2^-113
+//     |x| < 2^18 (four-part Cody-Waite with exact products) and below 2^-113
 //     up to 2^35 (error-free products), or below 2^-115 up to 2^35 with a
 //     fused multiply-add; exact when k = 0. |r| <= 0.5017 u < 2^-9.34, and
 //     |r| >= 2^-70 when k != 0 (bounds::kReducedMinimum: no double below 2^35
@@ -59,7 +59,7 @@ constexpr double kIntegerShifter = 0x1.8p52;
 // What the caller knows of the arguments.
 enum class Arguments {
   kAny,               // any double
-  kShortNonNegative,  // 0 <= x < 2^15 in every lane (not NaN)
+  kShortNonNegative,  // 0 <= x < bounds::kShortLimit (2^18) in every lane (not NaN)
 };
 
 // a + b = s + e exactly (Knuth's two-sum; no condition on the operands).
@@ -169,22 +169,30 @@ struct Reduced {
   typename Ops::V rh, rl;
 };
 
-// Step 1 for |x| < 2^15, k < 2^24, without a fused multiply-add. k times
-// kShortUnit1, 2 and 3 are exact products. t = |x| - k kShortUnit1 and
-// t2 = t - k kShortUnit2 are exact: all terms are multiples of 2^-62 (|x| >=
-// 2^-10 when k >= 1) and |t|, |t2| < 2^-9. t2 - k kShortUnit3 = rh + eb is an
-// exact two-sum; rl = eb - k kShortUnit4. What is rounded: k kShortUnit4
-// (below 2^-70, error < 2^-123) and rl (error < 2^-116); the tail of u adds
-// k 2^-150 < 2^-126. Total below 2^-115.
+// Step 1 for |x| < bounds::kShortLimit = 2^18, k < 2^27, without a fused
+// multiply-add. k times kShortUnit1, 2 and 3 (26 bits each) are exact
+// products. t = |x| - k kShortUnit1 is exact: by Sterbenz's lemma for k >= 2
+// (k kShortUnit1 is k u within 2^-26.7 of it, |x| within u/2 + 2^-27 u), and
+// for k = 1 because both terms are multiples of 2^-62 (|x| >= 2^-10) and
+// |t| < 2^-9. t2 = t - k kShortUnit2 is exact: all terms are multiples of
+// 2^-62 and |t2| < 2^-9. k kShortUnit3 + k kShortUnit4 = p + e34 is an
+// exact fast two-sum (k kShortUnit3 the larger, or both 0), t2 - p = rh + eb
+// an exact two-sum, and rl = eb - e34, so that rl is below 2^-53 |rh| +
+// 2^-89.6: the polynomials see rh alone, and k kShortUnit4 (up to 2^-63)
+// left in rl would cost them 2^-72.3. What is rounded: k kShortUnit4 (error
+// < 2^-117) and rl (error < 2^-116); the tail of u adds k 2^-143 < 2^-117.6.
+// Total below 2^-115 (check_bounds.py checks every premise here).
 template <class Ops>
 static FOURIER_INLINE Reduced<Ops> reduce_short(typename Ops::V ax, typename Ops::V kd) {
   using V = typename Ops::V;
   const V t = Ops::sub(ax, Ops::mul(kd, Ops::set(kShortUnit1)));
   const V t2 = Ops::sub(t, Ops::mul(kd, Ops::set(kShortUnit2)));
-  V eb;
+  V e34, eb;
+  const V p = fast_two_sum<Ops>(Ops::mul(kd, Ops::set(kShortUnit3)),
+                                Ops::mul(kd, Ops::set(kShortUnit4)), &e34);
   Reduced<Ops> r;
-  r.rh = two_diff<Ops>(t2, Ops::mul(kd, Ops::set(kShortUnit3)), &eb);
-  r.rl = Ops::sub(eb, Ops::mul(kd, Ops::set(kShortUnit4)));
+  r.rh = two_diff<Ops>(t2, p, &eb);
+  r.rl = Ops::sub(eb, e34);
   return r;
 }
 
@@ -344,7 +352,7 @@ static FOURIER_INLINE Reduction<Ops> reduce(typename Ops::V ax) {
   } else if constexpr (kArgs == Arguments::kShortNonNegative) {
     red.r = reduce_short<Ops>(ax, red.kd);
   } else {
-    const typename Ops::M short_lanes = Ops::lt(ax, Ops::set(0x1p15));
+    const typename Ops::M short_lanes = Ops::lt(ax, Ops::set(bounds::kShortLimit));
     const int mask = Ops::movemask(short_lanes);
     if (mask == (1 << Ops::kLanes) - 1) {
       red.r = reduce_short<Ops>(ax, red.kd);

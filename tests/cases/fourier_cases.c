@@ -9,7 +9,7 @@
  * present error bounds; counted with a breakpoint on sincos_tier3 under
  * the native printer): accurate_path on a small call, many_samples,
  * large_odd_tail and large_angles on large ones; harmonics whose angles pass
- * 2^15, where the kernel's short reduction ends; and impulses at angles
+ * 2^15 (inside tier 1's range, which ends at 2^18); and impulses at angles
  * x(i, j) formed as the analysis forms them whose sine or cosine is among the
  * hardest to round (tests/data/hard_analysis_*.txt), each output of theirs a
  * single scaled sine or cosine.
@@ -71,7 +71,7 @@ const struct fourier_case fourier_cases[] = {
     {"many_samples", 4096, 9, 0, RANDOM(10, -4, 4)},
     {"large_odd_tail", 256, 134, 0, RANDOM(8, -4, 4)},
     {"large_angles", 40, 1000, 0, RANDOM(9, -4, 4)},
-    {"angles_beyond_2_15", 24, 8000, 0, RANDOM(14, -4, 4)}, /* up to 48141: full reduction */
+    {"angles_beyond_2_15", 24, 8000, 0, RANDOM(14, -4, 4)}, /* up to 48141: past 2^15 */
     {"hard_sine_angle", 3871, 6, 0, IMPULSE(880)},          /* sin x(5, 880): 2^-30.1 ulp */
     {"hard_cosine_angle", 1967, 74, 0, IMPULSE(347)},       /* cos x(73, 347): 2^-32.0 ulp */
     {"hard_cosine_large", 2105, 38, 0, IMPULSE(1758)},      /* cos x(37, 1758): 2^-27.1 ulp */

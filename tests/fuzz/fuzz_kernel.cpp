@@ -9,7 +9,7 @@
 //  - every lane of every variant's tier 2 that this CPU runs gives the
 //    mask bit and bits of the scalar tier 2 in the same arithmetic (plain
 //    or fused) for its own input, x sitting in each lane in turn;
-//  - the same for tier 1 (sincos_tier1) on |x| when 0 < |x| < 2^15
+//  - the same for tier 1 (sincos_tier1) on |x| when 0 < |x| < 2^18
 //    (other lanes take 1, inside its domain), which must also give MPFR's
 //    values wherever it settles, plain and fused.
 #include <cstdint>
@@ -51,10 +51,10 @@ TierResult scalar_tier1(double x) {
   return f;
 }
 
-// Tier 1's domain: |x| if 0 < |x| < 2^15, else 1.
+// Tier 1's domain: |x| if 0 < |x| < bounds::kShortLimit, else 1.
 double tier1_argument(double x) {
   const double a = __builtin_fabs(x);
-  return a > 0 && a < 0x1p15 ? a : 1.0;
+  return a > 0 && a < fourier_math::bounds::kShortLimit ? a : 1.0;
 }
 
 // The lane results of one vector call against the scalar tier (tier 2 or
