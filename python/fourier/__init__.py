@@ -14,9 +14,9 @@ array([-0.00079633,  0.00159265])
 """
 from ._analysis import Analysis, MeanLeakageWarning, analyse, detrend
 from ._raw import fourier
+from ._version import __version__  # written by the build from CMakeLists.txt
 
 __all__ = ["Analysis", "MeanLeakageWarning", "analyse", "detrend", "fourier", "library_path"]
-__version__ = "1.1.0"
 
 
 def library_path() -> str:
