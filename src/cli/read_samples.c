@@ -421,9 +421,11 @@ int read_samples(const char* path, const char* name, const struct read_rules* ru
   r.s = s;
   r.separator = rules->separator;
   r.index = -1;
-  open_text_input(&t, in);
+  /* The clock starts before the first bytes, which a pipe may be slow to
+     bring. */
   if (progress_rule != PROGRESS_NEVER)
     start_reading_progress(&progress, name, file_size(in), progress_rule == PROGRESS_ALWAYS);
+  open_text_input(&t, in);
   errno = 0;
   status = read_lines(&r, &t, &progress, progress_rule != PROGRESS_NEVER);
   if (status == 0 && ferror(in)) status = fail("%s: read error: %s", name, strerror(errno));
