@@ -17,6 +17,8 @@
  *   write_svg.c      the SVG picture
  * and before the analysis fourier_detrend() when asked (--detrend).
  *   diagnostics.c    the one-line messages and exit statuses
+ *   paths.c          file names: any on Windows, never standard input as
+ *                    an output, valid UTF-8 in JSON and SVG
  *
  * Every bad input or option ends the run with one line on stderr before
  * anything is written on stdout. Everything is plain C99 over the public
@@ -41,6 +43,7 @@
 #include "diagnostics.h"
 #include "jobs.h"
 #include "options.h"
+#include "paths.h"
 #include "progress.h"
 #include "read_samples.h"
 #include "spectrum.h"
@@ -187,7 +190,7 @@ static int draw(const char* path, const struct spectrum* sp, enum amplitude_scal
     _setmode(_fileno(stdout), _O_BINARY); /* "\n" as in a file */
 #endif
   } else {
-    out = fopen(path, "wb"); /* "\n" on every platform */
+    out = open_file(path, "wb"); /* "\n" on every platform; any name on Windows */
     if (!out) return fail("%s: %s", path, strerror(errno));
   }
   write_svg(out, sp, scale);
@@ -267,6 +270,7 @@ int main(int argc, char** argv) {
   memset(&o, 0, sizeof o);
   memset(&sp, 0, sizeof sp);
   o.format = FORMAT_TABLE;
+  if (use_utf8_arguments(&argc, &argv) != 0) return fail("out of memory");
   if ((status = parse_options(argc, argv, &o)) >= 0) return status;
   status = get_samples(&o, &s, &sp.source);
   if (status == 0) status = analyse_and_write(&o, &s, &sp);

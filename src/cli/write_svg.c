@@ -17,7 +17,10 @@
 
 #include <math.h> /* ceil, log10 */
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+
+#include "paths.h"
 
 #define WIDTH 720.0
 #define HEIGHT 420.0
@@ -208,18 +211,19 @@ void write_svg(FILE* out, const struct spectrum* sp, enum amplitude_scale scale)
   ax.top = ax.bottom = 1.0;
   ax.decades = 1;
   for (i = sp->first; i <= sp->harmonics; ++i) not_finite += !is_finite(sp->amplitudes[i]);
+  char* source = utf8_name(sp->source); /* valid XML whatever the name's bytes */
 
   fprintf(out,
           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" "
           "viewBox=\"0 0 %.0f %.0f\" font-family=\"sans-serif\" fill=\"%s\">\n",
           WIDTH, HEIGHT, WIDTH, HEIGHT, TEXT_COLOUR);
   fputs("<title>Amplitude spectrum: ", out);
-  write_xml_text(out, sp->source);
+  write_xml_text(out, source ? source : "?");
   fputs("</title>\n", out);
   fprintf(out, "<rect width=\"%.0f\" height=\"%.0f\" fill=\"#ffffff\"/>\n", WIDTH, HEIGHT);
   fprintf(out, "<text x=\"%.2f\" y=\"28\" font-size=\"16\" text-anchor=\"middle\">", WIDTH / 2);
   fputs("Amplitude spectrum of ", out);
-  write_xml_text(out, sp->source);
+  write_xml_text(out, source ? source : "?");
   fprintf(out, ", %lu samples</text>\n", (unsigned long)sp->sample_count);
 
   if (alias_from) {
@@ -259,4 +263,5 @@ void write_svg(FILE* out, const struct spectrum* sp, enum amplitude_scale scale)
             "not finite, not drawn</text>\n",
             PLOT_LEFT + 6, PLOT_TOP + 14, not_finite, not_finite == 1 ? "" : "s");
   fputs("</svg>\n", out);
+  free(source);
 }
