@@ -102,7 +102,7 @@ static long default_last(size_t sample_count, long first, double budget, long* c
    reaches past the largest. */
 static int choose_harmonics(const struct options* o, size_t n, double budget, long* first,
                             long* last, long* cut) {
-  char low[32], high[32], step[32];
+  char low[32], high[32];
   *cut = 0;
   if (!o->by_frequency) {
     *first = o->first ? o->first : 1;
@@ -113,11 +113,11 @@ static int choose_harmonics(const struct options* o, size_t n, double budget, lo
   *last = o->high_given ? last_harmonic_to(o->high, n, o->interval)
                         : default_last(n, *first, budget, cut);
   if (*last < *first || *first > MAX_HARMONICS)
-    return fail_usage("no harmonic of the %lu samples has a frequency in %s to %s: they are %s "
+    return fail_usage("no harmonic of the %lu samples has a frequency in %s to %s: they are %g "
                       "apart, per unit of the interval",
                       (unsigned long)n, o->low_given ? format_decimal(low, o->low) : "0",
                       o->high_given ? format_decimal(high, o->high) : "any",
-                      format_decimal(step, harmonic_frequency(1, n, o->interval)));
+                      harmonic_frequency(1, n, o->interval));
   if (*last > MAX_HARMONICS)
     return fail_usage("the frequencies reach harmonic %ld of the %lu samples, above the largest "
                       "a run computes (%ld)",
