@@ -112,10 +112,11 @@ static const char usage_output[] =
     "Exit status: 0 done, 1 an input or output failed, 2 a usage error.\n";
 
 /* What the formats write, in the order of format_names. */
-static const char* const format_help[FORMAT_COUNT] = {
-    "(default) for reading, with a bar per amplitude",
+static const char csv_help[] =
     "harmonic,sine,cosine,amplitude,alias\n"
-    "                                 (with frequency,period before alias)",
+    "                                 (with frequency,period before alias)";
+static const char* const format_help[FORMAT_COUNT] = {
+    "(default) for reading, with a bar per amplitude", csv_help,
     "an object: the source, a list of harmonics", "the bits, as C99 hexadecimal floating point"};
 
 static void print_usage(FILE* out) {
