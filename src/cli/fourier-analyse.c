@@ -6,6 +6,7 @@
  * The run in order, one module each:
  *
  *   options.c        the command line (usage errors: exit status 2)
+ *   read_input.c     the input's bytes, from a file or standard input
  *   read_samples.c   the samples from delimited text, with text_input.c
  *                    (bytes, encodings, lines), fields.c (separators,
  *                    quotes) and field_value.c (numbers, missing values)
@@ -27,6 +28,7 @@
  * library's objects, fourier_range() and fourier_detrend() among them.
  */
 #include <errno.h>
+#include <math.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -126,6 +128,17 @@ static int choose_harmonics(const struct options* o, size_t n, double budget, lo
         "a run computes (%ld)",
         *last, (unsigned long)n, MAX_HARMONICS);
   return 0;
+}
+
+/* The amplitude that a constant c alone has at harmonic i of N samples:
+   2 |c| / N |sin(3.14 i) / sin(3.14 i / N)|, the closed form of the
+   analysis of a constant (the factor 6.28 makes it leak into every
+   harmonic). For a hint, not an output: the C library's sin will do. */
+static double constant_leakage(double c, long harmonic, size_t sample_count) {
+  const double half_turn = turn_of(harmonic) / 2;
+  const double below = sin(half_turn / (double)sample_count);
+  if (below == 0.0) return 2 * fabs(c);
+  return 2 * fabs(c) / (double)sample_count * fabs(sin(half_turn) / below);
 }
 
 /* One line on stderr when the mean's own leakage (the analysis of the
