@@ -403,9 +403,10 @@ def analyse(samples: Any, harmonic_limit: int, *, axis: object = -1,
         given; "mean", their mean; "linear", their least-squares line. By
         default "none", with a :class:`MeanLeakageWarning` when the mean's
         own leakage (with the factor 6.28 a constant leaks into every
-        harmonic) is larger than one of the five largest amplitudes of a
-        signal; ``detrend="none"`` says that the samples are wanted as given
-        and gives no warning.
+        harmonic) is larger than one of the five largest amplitudes of the
+        signal less its mean, of the harmonics below N/2 (the mean then
+        reorders the largest); ``detrend="none"`` says that the samples are
+        wanted as given and gives no warning.
     check_spacing : bool, optional
         For a Series or a DataFrame whose index is a DatetimeIndex or a
         TimedeltaIndex: True (the default) refuses labels that are not
@@ -609,13 +610,15 @@ def detrend(samples: npt.ArrayLike, mode: str = "mean", *, axis: object = -1) ->
 
 # The ranks the mean's leakage is compared with.
 LEAKAGE_RANKS = 5
+# The doubles of each of the hint's few temporary arrays.
+HINT_BLOCK = 1 << 16
 
 
 def _hint_mean_leakage(signals: np.ndarray, outputs: list[np.ndarray], labels: Any,
                        sample_axis: int) -> None:
     """A MeanLeakageWarning when the mean of a signal leaks into a harmonic
     more than the amplitude of one of the LEAKAGE_RANKS largest harmonics of
-    the signal less its mean.
+    the signal less its mean, among the harmonics below N/2.
 
     The analysis of a constant m alone is known in closed form: with
     a = 6.28 i / N, the sums of sin(a j) and cos(a j) over j = 0 ... N-1 are
@@ -624,22 +627,39 @@ def _hint_mean_leakage(signals: np.ndarray, outputs: list[np.ndarray], labels: A
     leakage the factor 6.28 gives a constant), and the signal less its mean
     has, near enough for a hint, the coefficients less m times these.
     """
-    count, harmonics = signals.shape[-1], outputs[0].shape[-1]
-    if count == 0 or harmonics == 0 or outputs[0].size == 0:
+    count, computed = signals.shape[-1], outputs[0].shape[-1]
+    # The harmonics below N/2: the others are aliases of lower ones (and so
+    # the hint costs a small share of the analysis, whatever its shape).
+    harmonics = min(computed, (count - 1) // 2)
+    if harmonics <= 0 or outputs[0].size == 0:
         return
-    sines, cosines = (o.reshape(-1, harmonics) for o in outputs[:2])
-    rows = signals.reshape(-1, count)
-    i = np.arange(1, harmonics + 1, dtype=np.float64)
+    sines, cosines = (o.reshape(-1, computed) for o in outputs[:2])
+    means = signals.reshape(-1, count).mean(axis=1)[:, None]
+    ranks = min(LEAKAGE_RANKS, harmonics)
+    # Running over blocks of harmonics, so that the hint needs a few
+    # buffers of HINT_BLOCK doubles however large the analysis: the largest
+    # leak of each signal (and its harmonic), and its largest amplitudes less
+    # the mean.
+    largest_leak = np.zeros(len(means))
+    peak = np.zeros(len(means), dtype=np.intp)
+    largest = np.full((len(means), 0), -np.inf)
+    block = max(1, HINT_BLOCK // len(means))
     with np.errstate(divide="ignore", invalid="ignore", over="ignore"):
-        kernel = (2.0 / count) * np.sin(3.14 * i) / np.sin(3.14 * i / count)
-        phase = 3.14 * i * (count - 1) / count
-        means = rows.mean(axis=1)[:, None]
-        without_mean = np.hypot(sines - means * kernel * np.sin(phase),
-                                cosines - means * kernel * np.cos(phase))
-        leakage = np.abs(means * kernel)
-        ranks = min(LEAKAGE_RANKS, harmonics)
-        ranked = -np.partition(-without_mean, ranks - 1, axis=1)[:, ranks - 1]
-        largest_leak = leakage.max(axis=1)
+        for first in range(0, harmonics, block):
+            i = np.arange(first + 1, min(first + block, harmonics) + 1, dtype=np.float64)
+            kernel = (2.0 / count) * np.sin(3.14 * i) / np.sin(3.14 * i / count)
+            phase = 3.14 * i * (count - 1) / count
+            part = slice(first, first + i.size)
+            without_mean = np.hypot(sines[:, part] - means * (kernel * np.sin(phase)),
+                                    cosines[:, part] - means * (kernel * np.cos(phase)))
+            leakage = np.abs(means * kernel)
+            at = leakage.argmax(axis=1)
+            leak = leakage[np.arange(len(means)), at]
+            higher = leak > largest_leak
+            largest_leak[higher], peak[higher] = leak[higher], at[higher] + first + 1
+            both = np.concatenate([largest, np.nan_to_num(without_mean, nan=-np.inf)], axis=1)
+            largest = -np.partition(-both, min(ranks, both.shape[1]) - 1, axis=1)[:, :ranks]
+        ranked = largest[:, ranks - 1]
         # A signal that is its mean alone (a constant, to rounding) has no
         # cycle for the mean to hide.
         leaking = np.flatnonzero((largest_leak > ranked) & (ranked > largest_leak * 2.0**-20))
@@ -649,10 +669,9 @@ def _hint_mean_leakage(signals: np.ndarray, outputs: list[np.ndarray], labels: A
     name = _signal_name(signals, row, labels, sample_axis)
     where = f" of {name}" if name else ""
     more = f" (and in {leaking.size - 1} more signals)" if leaking.size > 1 else ""
-    peak = int(leakage[row].argmax()) + 1
     warnings.warn(
         f"the mean{where}, {means[row, 0]:.6g}, leaks {largest_leak[row]:.3g} into harmonic "
-        f"{peak}, more than the smallest of the {ranks} largest amplitudes of the samples "
+        f"{peak[row]}, more than the smallest of the {ranks} largest amplitudes of the samples "
         f"less their mean ({ranked[row]:.3g}){more}: use detrend='mean' "
         "(detrend='none' keeps the samples as given without this warning)",
         MeanLeakageWarning, stacklevel=3)
