@@ -178,8 +178,9 @@ class Analysis:
 
 
 class MeanLeakageWarning(UserWarning):
-    """The mean of the samples leaks into the harmonics more than a harmonic
-    among the largest stands out: ``detrend="mean"`` takes it out."""
+    """The mean of the samples alone would give a harmonic more than half the
+    smallest of the five largest amplitudes: ``detrend="mean"`` takes it
+    out."""
 
 
 def integer(value: object, name: str, low: int, high: Optional[int] = None,
@@ -401,12 +402,11 @@ def analyse(samples: Any, harmonic_limit: int, *, axis: object = -1,
         library's ``fourier_detrend`` (the same doubles as the command-line
         tool's ``--detrend``, see :func:`detrend`): "none", the samples as
         given; "mean", their mean; "linear", their least-squares line. By
-        default "none", with a :class:`MeanLeakageWarning` when the mean's
-        own leakage (with the factor 6.28 a constant leaks into every
-        harmonic) is larger than one of the five largest amplitudes of the
-        signal less its mean, of the harmonics below N/2 (the mean then
-        reorders the largest); ``detrend="none"`` says that the samples are
-        wanted as given and gives no warning.
+        default "none", with a :class:`MeanLeakageWarning` (the command-line
+        tool's hint) when the mean alone (with the factor 6.28 a constant
+        leaks into every harmonic) would give a harmonic more than half the
+        smallest of a signal's five largest amplitudes; ``detrend="none"``
+        says that the samples are wanted as given and gives no warning.
     check_spacing : bool, optional
         For a Series or a DataFrame whose index is a DatetimeIndex or a
         TimedeltaIndex: True (the default) refuses labels that are not
@@ -608,61 +608,71 @@ def detrend(samples: npt.ArrayLike, mode: str = "mean", *, axis: object = -1) ->
     return result.T if result.ndim == 2 and sample_axis == 0 else result
 
 
-# The ranks the mean's leakage is compared with.
+# The hint to take the mean out, as the command-line tool gives it: when the
+# mean alone would give some harmonic of the analysis more than
+# LEAKAGE_SHARE of the smallest of the LEAKAGE_RANKS largest amplitudes.
 LEAKAGE_RANKS = 5
+LEAKAGE_SHARE = 0.5
 # The doubles of each of the hint's few temporary arrays.
 HINT_BLOCK = 1 << 16
 
 
+def _largest_constant_leakage(count: int, harmonics: int) -> tuple[float, int]:
+    """The largest amplitude that the constant 1 alone has among harmonics
+    1 ... `harmonics` of `count` samples, and its harmonic.
+
+    The analysis of a constant is known in closed form: the sums of
+    sin(a j) and cos(a j), a = 6.28 i / N, over j = 0 ... N-1 have the
+    magnitude |sin(N a / 2) / sin(a / 2)|, so the amplitude is
+    (2 / N) |sin(3.14 i) / sin(3.14 i / N)| (2 where sin(3.14 i / N) is
+    0): the leakage that the factor 6.28 gives a constant. Computed in blocks
+    of HINT_BLOCK harmonics; numpy's sin will do for a hint.
+    """
+    if count == 1:
+        return 2.0, 1
+    largest, at = 0.0, 1
+    with np.errstate(divide="ignore", invalid="ignore"):
+        for first in range(1, harmonics + 1, HINT_BLOCK):
+            i = np.arange(first, min(first + HINT_BLOCK, harmonics + 1), dtype=np.float64)
+            below = np.sin(3.14 * i / count)
+            leak = np.where(below == 0.0, 2.0,
+                            (2.0 / count) * np.abs(np.sin(3.14 * i) / below))
+            k = int(leak.argmax())
+            if leak[k] > largest:
+                largest, at = float(leak[k]), first + k
+    return largest, at
+
+
+def _smallest_ranked(amplitudes: np.ndarray, ranks: int) -> np.ndarray:
+    """Each row's ranks-th largest amplitude, in blocks of columns."""
+    rows, harmonics = amplitudes.shape
+    largest = np.empty((rows, 0))
+    block = max(ranks, HINT_BLOCK // max(rows, 1))
+    for first in range(0, harmonics, block):
+        both = np.concatenate([largest, amplitudes[:, first:first + block]], axis=1)
+        keep = min(ranks, both.shape[1])
+        largest = -np.partition(-both, keep - 1, axis=1)[:, :keep]
+    return largest.min(axis=1)
+
+
 def _hint_mean_leakage(signals: np.ndarray, outputs: list[np.ndarray], labels: Any,
                        sample_axis: int) -> None:
-    """A MeanLeakageWarning when the mean of a signal leaks into a harmonic
-    more than the amplitude of one of the LEAKAGE_RANKS largest harmonics of
-    the signal less its mean, among the harmonics below N/2.
-
-    The analysis of a constant m alone is known in closed form: with
-    a = 6.28 i / N, the sums of sin(a j) and cos(a j) over j = 0 ... N-1 are
-    sin(a (N-1) / 2) and cos(a (N-1) / 2) times sin(N a / 2) / sin(a / 2),
-    so its amplitude is (2 |m| / N) |sin(3.14 i) / sin(3.14 i / N)| (the
-    leakage the factor 6.28 gives a constant), and the signal less its mean
-    has, near enough for a hint, the coefficients less m times these.
-    """
-    count, computed = signals.shape[-1], outputs[0].shape[-1]
-    # The harmonics below N/2: the others are aliases of lower ones (and so
-    # the hint costs a small share of the analysis, whatever its shape).
-    harmonics = min(computed, (count - 1) // 2)
-    if harmonics <= 0 or outputs[0].size == 0:
+    """A MeanLeakageWarning, the command-line tool's hint: when the mean of a
+    signal alone would give a harmonic of the analysis more than
+    LEAKAGE_SHARE of the smallest of its LEAKAGE_RANKS largest amplitudes
+    (of all of them when there are fewer)."""
+    count, harmonics = signals.shape[-1], outputs[2].shape[-1]
+    if count == 0 or harmonics == 0 or outputs[2].size == 0:
         return
-    sines, cosines = (o.reshape(-1, computed) for o in outputs[:2])
-    means = signals.reshape(-1, count).mean(axis=1)[:, None]
+    amplitudes = outputs[2].reshape(-1, harmonics)
+    means = signals.reshape(-1, count).mean(axis=1)
     ranks = min(LEAKAGE_RANKS, harmonics)
-    # Running over blocks of harmonics, so that the hint needs a few
-    # buffers of HINT_BLOCK doubles however large the analysis: the largest
-    # leak of each signal (and its harmonic), and its largest amplitudes less
-    # the mean.
-    largest_leak = np.zeros(len(means))
-    peak = np.zeros(len(means), dtype=np.intp)
-    largest = np.full((len(means), 0), -np.inf)
-    block = max(1, HINT_BLOCK // len(means))
-    with np.errstate(divide="ignore", invalid="ignore", over="ignore"):
-        for first in range(0, harmonics, block):
-            i = np.arange(first + 1, min(first + block, harmonics) + 1, dtype=np.float64)
-            kernel = (2.0 / count) * np.sin(3.14 * i) / np.sin(3.14 * i / count)
-            phase = 3.14 * i * (count - 1) / count
-            part = slice(first, first + i.size)
-            without_mean = np.hypot(sines[:, part] - means * (kernel * np.sin(phase)),
-                                    cosines[:, part] - means * (kernel * np.cos(phase)))
-            leakage = np.abs(means * kernel)
-            at = leakage.argmax(axis=1)
-            leak = leakage[np.arange(len(means)), at]
-            higher = leak > largest_leak
-            largest_leak[higher], peak[higher] = leak[higher], at[higher] + first + 1
-            both = np.concatenate([largest, np.nan_to_num(without_mean, nan=-np.inf)], axis=1)
-            largest = -np.partition(-both, min(ranks, both.shape[1]) - 1, axis=1)[:, :ranks]
-        ranked = largest[:, ranks - 1]
-        # A signal that is its mean alone (a constant, to rounding) has no
-        # cycle for the mean to hide.
-        leaking = np.flatnonzero((largest_leak > ranked) & (ranked > largest_leak * 2.0**-20))
+    with np.errstate(invalid="ignore"):
+        smallest = _smallest_ranked(amplitudes, ranks)
+        unit_leak, at = _largest_constant_leakage(count, harmonics)
+        leakage = np.abs(means) * unit_leak
+        leaking = np.flatnonzero(np.isfinite(means) & (means != 0) & np.isfinite(smallest)
+                                 & (leakage > LEAKAGE_SHARE * smallest))
     if leaking.size == 0:
         return
     row = int(leaking[0])
@@ -670,8 +680,8 @@ def _hint_mean_leakage(signals: np.ndarray, outputs: list[np.ndarray], labels: A
     where = f" of {name}" if name else ""
     more = f" (and in {leaking.size - 1} more signals)" if leaking.size > 1 else ""
     warnings.warn(
-        f"the mean{where}, {means[row, 0]:.6g}, leaks {largest_leak[row]:.3g} into harmonic "
-        f"{peak[row]}, more than the smallest of the {ranks} largest amplitudes of the samples "
-        f"less their mean ({ranked[row]:.3g}){more}: use detrend='mean' "
-        "(detrend='none' keeps the samples as given without this warning)",
+        f"the mean{where}, {means[row]:.6g}, alone gives harmonic {at} an amplitude of "
+        f"{leakage[row]:.3g}, against {smallest[row]:.3g} for the smallest of the {ranks} "
+        f"largest{more}: detrend='mean' takes it out (detrend='none' keeps the samples as "
+        "given, without this warning)",
         MeanLeakageWarning, stacklevel=3)

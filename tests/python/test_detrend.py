@@ -138,8 +138,9 @@ def test_the_default_warns_when_the_mean_outweighs_a_ranked_harmonic():
         result = fourier.analyse(LAKE, 49)
     (warning,) = caught
     message = str(warning.message)
-    assert re.match(r"the mean, 57[89]\.[0-9]+, leaks", message)
-    assert "use detrend='mean'" in message
+    assert re.match(r"the mean, 57[89]\.[0-9]+, alone gives harmonic 48 an amplitude of "
+                    r"0\.9[0-9]*, against [0-9.]+ for the smallest of the 5 largest: "
+                    r"detrend='mean' takes it out", message)
     assert warning.filename == __file__  # points at the caller's line
     ranked = np.argsort(-result.amplitudes)[:5] + 1
     less_mean = np.argsort(-fourier.analyse(LAKE, 49, detrend="mean").amplitudes)[:5] + 1
@@ -153,13 +154,23 @@ def test_a_batch_warns_once_naming_the_first_signal():
         fourier.analyse(batch, 49)
 
 
+@pytest.mark.parametrize("samples, limit", [
+    (np.full(50, 579.0), 49),         # a constant: nothing but its leakage
+    (LAKE, 3),                        # fewer harmonics than ranks: all of them
+    (np.array([-2.5]), 5),            # one sample: every harmonic is 2 s[0]
+])
+def test_the_warning_where_the_mean_is_all_there_is(samples, limit):
+    with pytest.warns(fourier.MeanLeakageWarning, match="detrend='mean' takes it out"):
+        fourier.analyse(samples, limit)
+
+
 @pytest.mark.parametrize("samples, detrend", [
     (LAKE, "none"),                  # the samples as given, said so
     (LAKE, "mean"),
     (LAKE, "linear"),
     (LAKE - LAKE.mean(), None),      # a mean near zero
     (np.sin(np.arange(1000) * 0.1) + 0.01, None),
-    (np.full(50, 579.0), None),      # a constant: no cycle to hide
+    (np.zeros(50), None),            # no mean at all
     (np.array([], dtype=float), None),
     (np.array([np.nan, 1.0, 2.0]), None),
 ])
