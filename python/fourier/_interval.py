@@ -54,7 +54,7 @@ class Span:
         return None if self.months is None else self.months * MONTH_SECONDS
 
 
-def _offset_span(offset: Any, name: str) -> Span:
+def _offset_span(offset: Any) -> Span:
     """A pandas offset's span."""
     from pandas import offsets
 
@@ -98,7 +98,7 @@ def span(value: object, name: str) -> Optional[Span]:
         micro = (value.days * 86400 + value.seconds) * 10**6 + value.microseconds
         return Span(Fraction(micro), seconds=Fraction(micro, 10**6))
     if pandas is not None and isinstance(value, pandas.offsets.BaseOffset):
-        return _offset_span(value, name)
+        return _offset_span(value)
     if isinstance(value, bool) or not isinstance(value, (int, float, np.integer, np.floating)):
         raise TypeError(f"{name} must be a real number, a timedelta, a numpy.timedelta64 or "
                         f"a pandas offset, not {value!r}")
