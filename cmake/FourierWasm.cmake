@@ -26,8 +26,10 @@ target_include_directories(fourier_simd_objects
   PRIVATE ${PROJECT_SOURCE_DIR}/src)
 target_compile_definitions(fourier_simd_objects PRIVATE FOURIER_BUILDING FOURIER_WASM_SIMD128)
 target_compile_options(fourier_simd_objects PRIVATE ${FOURIER_ARITHMETIC_FLAGS}
-  ${FOURIER_FREESTANDING_FLAGS} ${FOURIER_WARNING_FLAGS} ${FOURIER_WASM_SIMD_FLAGS})
+  "$<$<COMPILE_LANGUAGE:CXX>:${FOURIER_FREESTANDING_FLAGS}>" ${FOURIER_WARNING_FLAGS}
+  ${FOURIER_WASM_SIMD_FLAGS})
 set_target_properties(fourier_simd_objects PROPERTIES
+  C_VISIBILITY_PRESET hidden
   CXX_VISIBILITY_PRESET hidden
   VISIBILITY_INLINES_HIDDEN ON)
 add_library(fourier_simd_static STATIC $<TARGET_OBJECTS:fourier_simd_objects>)

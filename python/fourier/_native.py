@@ -105,28 +105,36 @@ _INT32 = ctypes.c_int32
 class Library:
     """The loaded library and its entries.
 
-    ``fourier_range`` is None for a library without the harmonic-range entry
-    (the Windows DLLs export ``fourier`` alone).
+    ``fourier_range`` and ``fourier_detrend`` are None for a library without
+    them (the Windows DLLs export ``fourier`` alone).
     """
 
     path: str
     source: str
     fourier: Callable[..., int]
     fourier_range: Optional[Callable[..., int]]
+    fourier_detrend: Optional[Callable[..., int]] = None
 
 
-def declare(handle: ctypes.CDLL) -> tuple[Callable[..., int], Optional[Callable[..., int]]]:
-    """Sets the prototypes of ``fourier`` and, if exported, ``fourier_range``."""
-    whole = handle.fourier
-    whole.restype = _INT32
-    whole.argtypes = [_ADDRESS] * 5 + [_INT32] * 2
+def _entry(handle: ctypes.CDLL, name: str, addresses: int,
+           integers: int) -> Optional[Callable[..., int]]:
     try:
-        ranged = handle.fourier_range
+        function = getattr(handle, name)
     except AttributeError:
-        return whole, None
-    ranged.restype = _INT32
-    ranged.argtypes = [_ADDRESS] * 4 + [_INT32] * 3
-    return whole, ranged
+        return None
+    function.restype = _INT32
+    function.argtypes = [_ADDRESS] * addresses + [_INT32] * integers
+    return function
+
+
+def declare(handle: ctypes.CDLL) -> tuple[Callable[..., int], Optional[Callable[..., int]],
+                                          Optional[Callable[..., int]]]:
+    """Sets the prototypes of ``fourier`` and, where exported, of
+    ``fourier_range`` and ``fourier_detrend``."""
+    whole = _entry(handle, "fourier", 5, 2)
+    if whole is None:
+        raise AttributeError(f"{handle} has no function fourier")
+    return whole, _entry(handle, "fourier_range", 4, 3), _entry(handle, "fourier_detrend", 2, 2)
 
 
 def _installed_location() -> Optional[str]:
@@ -142,6 +150,6 @@ def load_library() -> Library:
     loader = getattr(ctypes, loader_name(sys.platform, 8 * struct.calcsize("P")))
     found = candidates(PACKAGE_DIR, os.environ, sys.platform, _installed_location())
     handle, candidate = load_first(found, loader)
-    whole, ranged = declare(handle)
+    whole, ranged, detrend = declare(handle)
     path = candidate.location if candidate.by_name else os.path.abspath(candidate.location)
-    return Library(path, candidate.source, whole, ranged)
+    return Library(path, candidate.source, whole, ranged, detrend)

@@ -9,10 +9,10 @@ thread runs a piece.
 """
 from __future__ import annotations
 
+import atexit
 import os
 import queue
 import threading
-from concurrent.futures import ThreadPoolExecutor
 from typing import Callable, Optional, Sequence
 
 Call = tuple[int, int, int]
@@ -89,12 +89,79 @@ def plan(rows: int, limit: int, sample_count: int, workers: int,
     return min(threads, len(pieces)), pieces
 
 
+class Pool:
+    """Threads that run tasks, at most ``size`` of them whatever interrupts
+    the thread that starts them.
+
+    A thread counts itself in when it starts, under the pool's lock, and
+    leaves at once when the pool is full; the starting thread only asks for
+    a thread, and keeps no count that a KeyboardInterrupt could leave short.
+    (``concurrent.futures.ThreadPoolExecutor`` counts a thread after starting
+    it, so a Ctrl-C landing between the two leaves a thread it no longer
+    counts, and it starts another in its place next time.) Only the main
+    thread runs signal handlers, and the pool's own threads never take an
+    exception between taking a place and giving it back.
+    """
+
+    def __init__(self, size: int, name: str) -> None:
+        self.size = size
+        self._name = name
+        self._tasks: queue.SimpleQueue = queue.SimpleQueue()
+        self._lock = threading.Lock()
+        self._members: list[threading.Thread] = []
+        # Released by a member each time it waits for a task: a submit that
+        # takes one leaves the task to that member rather than starting a
+        # thread.
+        self._idle = threading.Semaphore(0)
+
+    def submit(self, task: Callable[[], None]) -> None:
+        """Queues ``task`` (which handles its own exceptions) for a member."""
+        self._tasks.put(task)
+        if self._idle.acquire(blocking=False):
+            return
+        if len(self._members) < self.size:  # a thread beyond the size leaves at once
+            threading.Thread(target=self._serve, name=f"{self._name}_{len(self._members)}",
+                             daemon=True).start()
+
+    def members(self) -> list[threading.Thread]:
+        """The threads that hold a place in the pool."""
+        with self._lock:
+            return list(self._members)
+
+    def _serve(self) -> None:
+        me = threading.current_thread()
+        with self._lock:
+            if len(self._members) >= self.size:
+                return
+            self._members.append(me)
+        try:
+            while True:
+                task = self._tasks.get()
+                if task is None:
+                    return
+                task()
+                self._idle.release()
+        finally:
+            with self._lock:
+                self._members.remove(me)
+
+    def close(self) -> None:
+        """Lets every member finish its task and end; waits for them."""
+        members = self.members()
+        for _ in members:
+            self._tasks.put(None)
+        for thread in members:
+            thread.join()
+
+
 # One pool for the process, kept between calls so that a call on several
 # threads costs no thread start-up. It has room for one thread per available
-# core (the most a call uses) and starts them as calls first need them. A
+# core (the most a call uses) and starts them as calls first need them. Its
+# threads are daemons, ended at exit after the pieces they are running (a
+# piece still running after an interruption writes into arrays it holds); a
 # forked child has none of its parent's threads, so it starts a pool of its
 # own.
-_pool: Optional[ThreadPoolExecutor] = None
+_pool: Optional[Pool] = None
 _pool_lock = threading.Lock()
 
 
@@ -107,13 +174,20 @@ if hasattr(os, "register_at_fork"):
     os.register_at_fork(after_in_child=_forget_pool)
 
 
-def pool() -> ThreadPoolExecutor:
+def _close_pool() -> None:
+    if _pool is not None:
+        _pool.close()
+
+
+atexit.register(_close_pool)
+
+
+def pool() -> Pool:
     """The kept pool."""
     global _pool
     with _pool_lock:
         if _pool is None:
-            _pool = ThreadPoolExecutor(max_workers=available_cores(),
-                                       thread_name_prefix="fourier")
+            _pool = Pool(available_cores(), "fourier")
         return _pool
 
 
@@ -154,10 +228,10 @@ def run_pieces(pieces: Sequence[Piece], run: Callable[[Piece], None],
                 return
             finished.put(terms(pieces[index]))
 
-    executor = pool()
+    workers = pool()
     try:
         for _ in range(threads):
-            executor.submit(take_pieces)
+            workers.submit(take_pieces)
         for _ in range(len(pieces)):
             while True:
                 try:

@@ -333,3 +333,33 @@ def test_an_analysis_made_without_a_sample_count_has_no_frequencies():
     for use in (lambda: made.aliases, lambda: made.frequencies(), lambda: made.periods()):
         with pytest.raises(ValueError, match="no sample_count"):
             use()
+
+
+def xarray_column():
+    xr = pytest.importorskip("xarray")
+    return xr.DataArray(np.ones((1860, 1)), dims=("time", "station"))
+
+
+@pytest.mark.parametrize("make, axis, message", [
+    (lambda: np.ones((1860, 1)), -1,
+     "samples of shape (1860, 1) along axis -1 (the default) are 1860 signals of 1 sample "
+     "each; for one signal of 1860 samples pass axis=0, or samples[:, 0]"),
+    (lambda: np.ones((1860, 1)), 1, "along axis 1 are 1860 signals of 1 sample each"),
+    (lambda: np.ones((1, 40)), 0, "40 signals of 1 sample each; for one signal of 40 samples "
+                                  "pass axis=-1, the default, or samples[0]"),
+    (lambda: np.ones((2, 1)).tolist(), -1, "pass axis=0"),
+    (xarray_column, -1, "pass axis=0 (dimension 'time'), or samples[:, 0]"),
+])
+def test_signals_of_one_sample_beside_a_longer_axis_are_refused(make, axis, message):
+    with pytest.raises(ValueError, match=re.escape(message)):
+        fourier.analyse(make(), 4, axis=axis)
+
+
+@pytest.mark.parametrize("shape, axis", [((1860, 1), 0), ((1, 40), -1), ((1, 1), -1),
+                                         ((3, 0), -1)])
+def test_the_axis_that_makes_one_signal_of_a_column_or_row_is_analysed(shape, axis):
+    samples = RNG.standard_normal(shape)
+    result = fourier.analyse(samples, 4, axis=axis)
+    if shape[axis] > 1:
+        assert_same_bits(result, [o[:, None] if axis == 0 else o[None, :]
+                                  for o in reference(samples.reshape(-1), 4)])

@@ -1,4 +1,6 @@
-"""Where the package finds the library, and which ctypes loader it takes."""
+"""Where the package finds the library, and which ctypes loader it takes;
+the version."""
+import json
 import os
 import shutil
 import subprocess
@@ -103,6 +105,16 @@ def test_these_tests_run_the_library_inside_the_package():
 
 def test_version_is_the_projects():
     assert fourier.__version__ == os.environ["FOURIER_PROJECT_VERSION"]
+
+
+def test_the_npm_package_has_the_projects_version():
+    # CMakeLists.txt's project(VERSION) is the one definition; the npm
+    # package's manifest states it too, and must agree.
+    manifest = Path(__file__).resolve().parents[2] / "js" / "package.json"
+    version = json.loads(manifest.read_text())["version"]
+    assert version == os.environ["FOURIER_PROJECT_VERSION"], (
+        f"{manifest} says version {version!r}, CMakeLists.txt's project() "
+        f"{os.environ['FOURIER_PROJECT_VERSION']!r}")
 
 
 def run_copy(tmp_path, environ, with_library):

@@ -1,5 +1,6 @@
 """fourier.analyse on pandas objects: a Series is one signal, a DataFrame one
 signal per column along the index; nullable dtypes; the result as a frame."""
+import re
 import subprocess
 import sys
 
@@ -139,3 +140,77 @@ def test_numpy_users_never_import_pandas():
                "fourier.analyse(np.ones((2, 8)), 3, workers=2).frequencies(0.5)\n"
                "assert 'pandas' not in sys.modules, 'pandas was imported'\n")
     subprocess.run([sys.executable, "-c", program], check=True)
+
+
+DAYS = pd.Series(RNG.standard_normal(100), index=pd.date_range("2000-01-01", periods=100))
+QUARTER_HOURS = pd.Series(RNG.standard_normal(96),
+                          index=pd.timedelta_range(0, periods=96, freq="15min"))
+QUARTER_HOUR = pd.tseries.frequencies.to_offset("15min").freqstr  # '15T' before pandas 2.2
+
+
+def without(series, positions):
+    return series.drop(series.index[positions])
+
+
+@pytest.mark.parametrize("samples, message", [
+    (without(DAYS, [5, 7]), "the index is not equally spaced: 2000-01-07 00:00:00 (position 5) "
+                            "follows 2000-01-05 00:00:00, where its step is 'D'; put the "
+                            "missing samples in (samples.asfreq('D'), then fill or "
+                            "interpolate them), or pass check_spacing=False"),
+    (without(FRAME, [0, 30]), "1992-08-01 00:00:00 (position 29) follows 1992-06-01 00:00:00, "
+                              "where its step is 'MS'"),
+    (without(FRAME["temp"], [1]), "1990-03-01 00:00:00 (position 1) follows 1990-01-01"),
+    (without(QUARTER_HOURS, [50]), "0 days 12:45:00 (position 50) follows 0 days 12:15:00, "
+                                   f"where its step is '{QUARTER_HOUR}'"),
+    (DAYS.iloc[[0, 2, 1, 3, 4]], "the index is not increasing: 2000-01-02 00:00:00 "
+                                 "(position 2) follows 2000-01-03 00:00:00"),
+    (DAYS.iloc[[0, 1, 1, 2, 3]], "not increasing: 2000-01-02 00:00:00 (position 2) follows "
+                                 "2000-01-02 00:00:00"),
+])
+def test_an_uneven_time_index_is_refused_naming_the_first_gap(samples, message):
+    with pytest.raises(ValueError, match=re.escape(message)):
+        fourier.analyse(samples, 5)
+
+
+def test_check_spacing_false_analyses_the_samples_as_given():
+    gappy = without(DAYS, [5, 7])
+    result = fourier.analyse(gappy, 5, check_spacing=False)
+    assert_same_bits(result, fourier.analyse(gappy.to_numpy(), 5))
+    assert result.freq is None
+
+
+@pytest.mark.parametrize("samples, freq", [
+    (DAYS, "D"),
+    (FRAME, "MS"),
+    (QUARTER_HOURS, QUARTER_HOUR),
+    (pd.Series(DAYS.to_numpy(), index=pd.DatetimeIndex(DAYS.index.astype(str))), "D"),
+    (DAYS.iloc[:1], "D"),        # pandas' own freq
+    (pd.Series([1.0, 2.0], index=pd.DatetimeIndex(["2000-01-01", "2000-01-03"])), "2D"),
+    (pd.Series([1.0], index=pd.DatetimeIndex(["2000-01-01"])), None),
+    (pd.Series([1.0, 2.0, 3.0]), None),  # not a time index: never checked
+    (pd.Series([1.0, 2.0, 3.0], index=[0, 1, 5]), None),
+])
+def test_the_index_step_is_kept_for_frequencies_and_periods(samples, freq):
+    result = fourier.analyse(samples, 4)
+    assert (result.freq.freqstr if result.freq is not None else None) == freq
+    if freq is not None:
+        step = pd.tseries.frequencies.to_offset(freq)
+        assert np.array_equal(result.frequencies(), result.frequencies(step))
+        assert np.array_equal(result.periods(), result.periods(step))
+
+
+def test_the_default_interval_is_one_of_the_index_unit():
+    hours = fourier.analyse(QUARTER_HOURS, 9).periods(unit=pd.Timedelta(hours=1))
+    minutes = fourier.analyse(QUARTER_HOURS, 9).periods()
+    assert np.array_equal(minutes, fourier.analyse(QUARTER_HOURS.to_numpy(), 9).periods(15.0))
+    np.testing.assert_allclose(minutes, 60 * hours, rtol=1e-15)
+    years = fourier.analyse(FRAME["temp"], LIMIT).periods(unit=pd.offsets.YearBegin())
+    assert np.array_equal(years, fourier.analyse(FRAME["temp"], LIMIT).periods(1 / 12))
+
+
+def test_a_frame_of_one_row_is_refused_and_one_column_is_one_signal():
+    with pytest.raises(ValueError, match=re.escape(
+            "a DataFrame of 1 row and 3 columns is 3 signals of 1 sample each; for one signal "
+            "pass frame.iloc[0], or frame.T for one per row")):
+        fourier.analyse(FRAME.iloc[:1], LIMIT)
+    assert fourier.analyse(FRAME[["temp"]], LIMIT).amplitudes.shape == (LIMIT - 1, 1)

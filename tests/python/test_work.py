@@ -172,3 +172,65 @@ def test_a_forked_child_starts_a_pool_of_its_own():
     child.join()
     samples = np.random.default_rng(4).standard_normal(50000)
     assert np.array_equal(bits(amplitudes), bits(fourier.analyse(samples, 201).amplitudes))
+
+
+def test_an_interrupt_while_the_pool_starts_a_thread_leaves_it_at_its_size(monkeypatch):
+    # A Ctrl-C that lands just after a thread started, before the pool's
+    # books know of it, as a patched Thread.start that raises once the thread
+    # runs.
+    small = _work.Pool(2, "fourier-interrupted")
+    monkeypatch.setattr(_work, "_pool", small)
+    samples = RNG.standard_normal(50000)
+    expected = fourier.analyse(samples, 201)
+    start = threading.Thread.start
+
+    def start_then_interrupt(thread):
+        start(thread)
+        raise KeyboardInterrupt
+
+    try:
+        interrupted = 0
+        with monkeypatch.context() as patched:
+            patched.setattr(threading.Thread, "start", start_then_interrupt)
+            # Interrupted while the pool grows; once full it starts no thread.
+            for _ in range(6):
+                try:
+                    result = fourier.analyse(samples, 201, workers=4)
+                except KeyboardInterrupt:
+                    interrupted += 1
+                else:
+                    assert same_bits(result, expected)
+        assert interrupted >= 1
+        assert same_bits(fourier.analyse(samples, 201, workers=4), expected)
+        members = small.members()
+        for thread in threading.enumerate():  # the threads that found the pool full leave
+            if thread.name.startswith("fourier-interrupted") and thread not in members:
+                thread.join(timeout=60)
+        alive = [t for t in threading.enumerate() if t.name.startswith("fourier-interrupted")]
+        assert 1 <= len(alive) <= small.size and len(members) <= small.size
+    finally:
+        small.close()
+
+
+# 2**28 - 1 harmonics of one sample: three outputs of 2 GiB each, and the
+# harmonic numbers 2 GiB more, under an address-space limit with room for
+# the outputs alone. The work (16 pieces, about 13 s) must not start.
+UNDER_A_MEMORY_LIMIT = textwrap.dedent("""
+    import resource, fourier
+    with open("/proc/self/status") as status:
+        used = next(int(line.split()[1]) * 1024 for line in status
+                    if line.startswith("VmSize:"))
+    resource.setrlimit(resource.RLIMIT_AS, (used + 7 * 2**30, resource.RLIM_INFINITY))
+    pieces = []
+    try:
+        fourier.analyse([1.0], 2**28, progress=lambda done, total: pieces.append(done))
+    except MemoryError:
+        print("MemoryError after", len(pieces), "pieces")
+""")
+
+
+@pytest.mark.skipif(not sys.platform.startswith("linux"), reason="/proc and RLIMIT_AS")
+def test_every_output_is_allocated_before_the_work():
+    done = subprocess.run([sys.executable, "-c", UNDER_A_MEMORY_LIMIT], capture_output=True,
+                          text=True, timeout=600)
+    assert done.stdout == "MemoryError after 0 pieces\n", done.stderr
