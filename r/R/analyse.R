@@ -9,7 +9,7 @@ detrend_modes <- c(none = 0L, mean = 1L, linear = 2L)
 
 analyse <- function(x, harmonic_limit, first_harmonic = 1, detrend = "none",
                     na.action = na.fail) {
-  source <- source_name(substitute(x))
+  source <- source_of(substitute(x))
   limit <- whole_number(harmonic_limit, "harmonic_limit", 2, int32_max)
   first <- whole_number(first_harmonic, "first_harmonic", 1, limit - 1)
   mode <- detrend_mode(detrend)
@@ -21,10 +21,15 @@ analyse <- function(x, harmonic_limit, first_harmonic = 1, detrend = "none",
   analysis_frame(outputs, n, first, limit, signals, names(detrend_modes)[mode + 1L], source)
 }
 
-# How x was written in the call, for the printed header: a name or a short
-# call (a value that do.call() put there is not deparsed: it may be large).
+# How x was written in the call, for the printed header: a name or a call,
+# deparsed when printed (deparsing costs about 7 us, a fifth of a small
+# call). A value that do.call() put there is not kept: it may be large.
+source_of <- function(expression) {
+  if (is.symbol(expression) || is.call(expression)) expression else quote(x)
+}
+
 source_name <- function(expression) {
-  if (!is.symbol(expression) && !is.call(expression)) return("x")
+  if (is.character(expression)) return(expression)
   text <- deparse(expression, width.cutoff = 60L, nlines = 1L)
   if (nchar(text) > 60L) paste0(substr(text, 1L, 57L), "...") else text
 }
@@ -155,6 +160,7 @@ is_na_fail <- function(na.action) {
 # na.fail's error, naming the column and the position of the first NA (and
 # for a ts its time), for each signal that has one.
 refuse_missing <- function(x) {
+  if (!anyNA(x)) return(invisible())
   columns <- if (is.data.frame(x)) as.list(x) else if (is.matrix(x)) {
     lapply(seq_len(ncol(x)), function(k) x[, k])
   } else list(x)

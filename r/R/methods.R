@@ -20,8 +20,8 @@ print.fourier_analysis <- function(x, digits = max(3L, getOption("digits") - 1L)
   n <- attr(x, "samples")
   series <- if ("series" %in% names(x)) levels(x$series) else NULL
   detrend <- attr(x, "detrend")
-  cat(sprintf("Harmonic analysis of %s: %s sample%s%s, harmonics %s\n", attr(x, "source"),
-              format(n), if (n == 1) "" else "s",
+  cat(sprintf("Harmonic analysis of %s: %s sample%s%s, harmonics %s\n",
+              source_name(attr(x, "source")), format(n), if (n == 1) "" else "s",
               if (length(series) > 1L) sprintf(" in each of %d series", length(series)) else "",
               harmonic_range(x$harmonic)))
   if (unit_of(x) == "unit of time") {
@@ -48,7 +48,11 @@ harmonic_range <- function(harmonic) {
   if (length(harmonic) == 0L) return("none")
   low <- min(harmonic)
   high <- max(harmonic)
-  if (low == high) format(low) else sprintf("%d to %d", low, high)
+  if (low == high) return(format(low))
+  if (length(harmonic) == high - low + 1L && all(diff(harmonic) == 1L)) {
+    return(sprintf("%d to %d", low, high))
+  }
+  sprintf("%d to %d (%d rows)", low, high, length(harmonic))
 }
 
 summary.fourier_analysis <- function(object, ...) {
@@ -69,13 +73,13 @@ summary.fourier_analysis <- function(object, ...) {
   rownames(table) <- NULL
   structure(table, class = c("summary.fourier_analysis", "data.frame"),
             samples = attr(object, "samples"), interval = attr(object, "interval"),
-            unit = attr(object, "unit"), source = attr(object, "source"))
+            unit = attr(object, "unit"), source = source_name(attr(object, "source")))
 }
 
 print.summary.fourier_analysis <- function(x, digits = max(3L, getOption("digits") - 1L), ...) {
   if (!is.null(attr(x, "samples"))) {
     cat(sprintf("Harmonic analysis of %s: %s samples, frequency in cycles per %s\n",
-                attr(x, "source"), format(attr(x, "samples")), unit_of(x)))
+                source_name(attr(x, "source")), format(attr(x, "samples")), unit_of(x)))
     cat("largest: the harmonic of the largest finite amplitude, with its frequency and period\n\n")
   }
   print(structure(x, class = "data.frame"), digits = digits, row.names = FALSE, ...)
@@ -85,7 +89,9 @@ print.summary.fourier_analysis <- function(x, digits = max(3L, getOption("digits
 plot.fourier_analysis <- function(x, y, main = NULL, xlab = NULL, ylab = "amplitude",
                                   col = NULL, ...) {
   frame <- as.data.frame(x)
-  if (is.null(main)) main <- if (has_facts(x)) attr(x, "source") else "Harmonic analysis"
+  if (is.null(main)) {
+    main <- if (has_facts(x)) source_name(attr(x, "source")) else "Harmonic analysis"
+  }
   if (is.null(xlab)) {
     xlab <- sprintf("frequency (cycles per %s)", if (has_facts(x)) unit_of(x) else "sample")
   }

@@ -87,7 +87,7 @@ analyse(x, harmonic_limit, first_harmonic = 1, detrend = "none",
   \item{alias}{\code{TRUE} for the harmonics at or above \eqn{N/2}.}
   The attributes \code{samples} (\eqn{N}), \code{interval}
   (\eqn{\Delta t}{deltat}), \code{unit}, \code{detrend} and \code{source}
-  (how \code{x} was written) are what \code{print}, \code{summary} and
+  (the expression given as \code{x}) are what \code{print}, \code{summary} and
   \code{plot} (\code{\link{plot.fourier_analysis}}) state;
   \code{as.data.frame} gives the plain data frame.
 }

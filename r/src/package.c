@@ -136,12 +136,11 @@ static SEXP has_detrend(void) {
 #endif
 }
 
-static const R_CallMethodDef calls[] = {
-    {"C_analyse_columns", (DL_FUNC)&analyse_columns, 3},
-    {"C_fourier_call", (DL_FUNC)&fourier_call, 2},
-    {"C_detrend_columns", (DL_FUNC)&detrend_columns, 2},
-    {"C_has_detrend", (DL_FUNC)&has_detrend, 0},
-    {NULL, NULL, 0}};
+static const R_CallMethodDef calls[] = {{"C_analyse_columns", (DL_FUNC)&analyse_columns, 3},
+                                        {"C_fourier_call", (DL_FUNC)&fourier_call, 2},
+                                        {"C_detrend_columns", (DL_FUNC)&detrend_columns, 2},
+                                        {"C_has_detrend", (DL_FUNC)&has_detrend, 0},
+                                        {NULL, NULL, 0}};
 
 void attribute_visible R_init_fourier(DllInfo* dll) {
   R_registerRoutines(dll, NULL, calls, NULL, NULL);
