@@ -5,7 +5,7 @@
 # i * 6.28 radians over the N samples (not 2 pi).
 angular_factor <- 6.28
 int32_max <- .Machine$integer.max
-detrend_modes <- c(none = 0L, mean = 1L, linear = 2L)
+detrend_modes <- c("none", "mean", "linear")
 
 analyse <- function(x, harmonic_limit, first_harmonic = 1, detrend = "none",
                     na.action = na.fail) {
@@ -16,9 +16,11 @@ analyse <- function(x, harmonic_limit, first_harmonic = 1, detrend = "none",
   signals <- as_signals(x, na.action)
   samples <- signals$samples
   n <- nrow(samples)
-  if (mode != 0L) samples <- detrended(samples, mode)
+  if (mode != "none") {
+    samples <- .Call(C_detrend_columns, samples, mode)
+  }
   outputs <- .Call(C_analyse_columns, samples, first, limit)
-  analysis_frame(outputs, n, first, limit, signals, names(detrend_modes)[mode + 1L], source)
+  analysis_frame(outputs, n, first, limit, signals, mode, source)
 }
 
 # How x was written in the call, for the printed header: a name or a call,
@@ -55,24 +57,11 @@ shown <- function(value) {
 }
 
 detrend_mode <- function(detrend) {
-  if (!is.character(detrend) || length(detrend) != 1L || !(detrend %in% names(detrend_modes))) {
-    stop(sprintf("detrend must be one of \"none\", \"mean\", \"linear\", not %s", shown(detrend)),
-         call. = FALSE)
+  if (!is.character(detrend) || length(detrend) != 1L || !(detrend %in% detrend_modes)) {
+    stop(sprintf("detrend must be one of %s, not %s",
+                 paste0("\"", detrend_modes, "\"", collapse = ", "), shown(detrend)), call. = FALSE)
   }
-  detrend_modes[[detrend]]
-}
-
-detrended <- function(samples, mode) {
-  if (!.Call(C_has_detrend)) {
-    stop(sprintf("detrend = \"%s\" needs the library's fourier_detrend(), which this build of ",
-                 names(detrend_modes)[mode + 1L]),
-         "the package does not have; detrend = \"none\" analyses the samples as they are",
-         call. = FALSE)
-  }
-  result <- .Call(C_detrend_columns, samples, mode)
-  if (is.null(result)) stop("the library does not know detrending mode ", mode, call. = FALSE)
-  dimnames(result) <- dimnames(samples)
-  result
+  detrend
 }
 
 # The signals of x, one per column of a double matrix, with their names (NULL

@@ -23,9 +23,12 @@ analyse(x, harmonic_limit, first_harmonic = 1, detrend = "none",
   \item{first_harmonic}{the first harmonic computed, a whole number from 1 to
     \code{harmonic_limit - 1}. Each harmonic is computed on its own, so the
     values do not depend on it.}
-  \item{detrend}{\code{"none"} (the samples as they are), \code{"mean"} (the
-    mean subtracted) or \code{"linear"} (the least-squares line subtracted),
-    by the library's \code{fourier_detrend()}, in each column.}
+  \item{detrend}{\code{"none"} (the samples as they are), \code{"mean"} (their
+    mean subtracted) or \code{"linear"} (their least-squares line over the
+    sample number subtracted), in each column, before the analysis: by the
+    library's \code{fourier_detrend()}, the same doubles as
+    \code{fourier-analyse --detrend}. Under the factor 6.28 a constant leaks
+    into every harmonic; removing the mean leaves it out.}
   \item{na.action}{what to do with missing samples, a function or its name.
     \code{\link{na.fail}} (the default) stops with an error that names the
     column and the position of the first \code{NA}, and for a time series
@@ -105,11 +108,12 @@ lynx_harmonics <- analyse(lynx, 20)
 summary(lynx_harmonics)
 plot(lynx_harmonics)
 
-## Monthly airline passengers: frequencies in cycles per year, as
-## spectrum() has them; detrended, the yearly cycle stands out at harmonic
-## 12 (a frequency near 1).
-air <- analyse(log(AirPassengers), 40, detrend = "none")
-air[which.max(air$amplitude[-(1:3)]) + 3, ]
+## Monthly airline passengers over 12 years: frequencies in cycles per
+## year, as spectrum() has them. The trend fills the first harmonics; with
+## it removed the yearly cycle is the largest, harmonic 12 near 1 a year.
+summary(analyse(AirPassengers, 40))
+air <- analyse(AirPassengers, 40, detrend = "linear")
+air[which.max(air$amplitude), ]
 
 ## spectrum() beside it: the periodogram at the Fourier frequencies k / N,
 ## in squared units.

@@ -2,7 +2,7 @@
  * The package's calls into the library (compiled into this shared object
  * from src/lib): the analysis of a matrix of signals, one per column, cut
  * into fourier_range() pieces with a look for Ctrl-C between them; the one
- * fourier() call, for the tests; and the library's detrending.
+ * fourier() call, for the tests; and the library's fourier_detrend().
  *
  * Every harmonic is computed on its own by the library, so the doubles are
  * those of one fourier() call however the harmonics are cut.
@@ -100,46 +100,25 @@ static SEXP fourier_call(SEXP samples, SEXP harmonic_limit) {
   return result;
 }
 
-#if defined(FOURIER_R_DETREND)
 /* fourier_detrend() of each column of an n x k double matrix, into a new
-   matrix of the same shape; NULL for a mode the library does not know. */
+   matrix of the same shape; mode is "mean" or "linear" (checked by the R
+   code), the library's FOURIER_DETREND_MEAN or FOURIER_DETREND_LINEAR. */
 static SEXP detrend_columns(SEXP samples, SEXP mode) {
   const int32_t n = (int32_t)Rf_nrows(samples);
   const R_xlen_t columns = Rf_ncols(samples);
-  const int32_t m = Rf_asInteger(mode);
+  const int32_t m = strcmp(CHAR(STRING_ELT(mode, 0)), "linear") == 0 ? FOURIER_DETREND_LINEAR
+                                                                     : FOURIER_DETREND_MEAN;
   SEXP result = PROTECT(Rf_allocMatrix(REALSXP, n, (int)columns));
   R_xlen_t c;
-  for (c = 0; c < columns; ++c) {
-    if (fourier_detrend(REAL(samples) + c * (R_xlen_t)n, REAL(result) + c * (R_xlen_t)n, n, m) !=
-        0) {
-      UNPROTECT(1);
-      return R_NilValue;
-    }
-  }
+  for (c = 0; c < columns; ++c)
+    fourier_detrend(REAL(samples) + c * (R_xlen_t)n, REAL(result) + c * (R_xlen_t)n, n, m);
   UNPROTECT(1);
   return result;
-}
-#else
-/* A library without fourier_detrend(): the R code asks has_detrend first. */
-static SEXP detrend_columns(SEXP samples, SEXP mode) {
-  (void)samples;
-  (void)mode;
-  return R_NilValue;
-}
-#endif
-
-static SEXP has_detrend(void) {
-#if defined(FOURIER_R_DETREND)
-  return Rf_ScalarLogical(1);
-#else
-  return Rf_ScalarLogical(0);
-#endif
 }
 
 static const R_CallMethodDef calls[] = {{"C_analyse_columns", (DL_FUNC)&analyse_columns, 3},
                                         {"C_fourier_call", (DL_FUNC)&fourier_call, 2},
                                         {"C_detrend_columns", (DL_FUNC)&detrend_columns, 2},
-                                        {"C_has_detrend", (DL_FUNC)&has_detrend, 0},
                                         {NULL, NULL, 0}};
 
 void attribute_visible R_init_fourier(DllInfo* dll) {

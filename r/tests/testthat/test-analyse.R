@@ -137,21 +137,21 @@ test_that("the first harmonic changes which rows come, never their values", {
 })
 
 test_that("detrending goes through the library's fourier_detrend()", {
-  if (!.Call(fourier:::C_has_detrend)) {
-    expect_error(analyse(1:8, 3, detrend = "mean"), "needs the library's fourier_detrend()",
-                 fixed = TRUE)
-    skip("this build of the package has no fourier_detrend()")
-  }
   n <- 64
   wave <- sin(2 * pi * 3 * (0:(n - 1)) / n)
   raw <- analyse(wave + 50, 8)
   mean_removed <- analyse(wave + 50, 8, detrend = "mean")
   line_removed <- analyse(wave + 0.5 * (0:(n - 1)), 8, detrend = "linear")
   expect_identical(attr(mean_removed, "detrend"), "mean")
+  expect_identical(attr(raw, "detrend"), "none")
   # A constant has no zero coefficients under 6.28 (harmonic 1 of 50 is
   # about 0.02 here); without it harmonic 1 is the wave's leakage alone.
   expect_lt(mean_removed$amplitude[1], raw$amplitude[1] / 10)
-  expect_equal(line_removed$amplitude[3], 1, tolerance = 0.01)
+  # Removing a line is linear: the line goes, the wave's own part of the
+  # fit with it; the slope's amplitudes (about 16 at harmonic 1) go too.
+  expect_equal(line_removed$amplitude, analyse(wave, 8, detrend = "linear")$amplitude,
+               tolerance = 1e-9)
+  expect_gt(analyse(wave + 0.5 * (0:(n - 1)), 8)$amplitude[1], 10)
 })
 
 test_that("print, summary, plot and as.data.frame", {

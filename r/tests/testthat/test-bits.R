@@ -32,12 +32,14 @@ test_that("several signals at once give each one's bits", {
 
 # The tool's -f exact table of x: a matrix of harmonic, sine, cosine,
 # amplitude, frequency and period.
-cli_exact <- function(tool, x, limit, interval) {
+cli_exact <- function(tool, x, limit, interval, detrend = "none") {
   file <- tempfile(fileext = ".txt")
   on.exit(unlink(file))
   writeLines(sprintf("%a", as.double(x)), file)
-  lines <- system2(tool, c("-f", "exact", "-n", limit - 1L, "--interval", sprintf("%a", interval),
-                           shQuote(file)), stdout = TRUE, stderr = FALSE)
+  # --no-header: a first line such as "Inf" could be a name.
+  arguments <- c("-f", "exact", "-n", limit - 1L, "--interval", sprintf("%a", interval),
+                 "--detrend", detrend, "--no-header", shQuote(file))
+  lines <- system2(tool, arguments, stdout = TRUE, stderr = FALSE)
   expect_null(attr(lines, "status"))
   fields <- strsplit(lines[!startsWith(lines, "#")], " ", fixed = TRUE)
   t(vapply(fields, function(f) c(as.numeric(f[1]), vapply(f[-1], from_hex, 0)), numeric(6)))
@@ -55,19 +57,24 @@ from_hex <- function(text) {
   as.numeric(paste0(parts[2], "p0")) * 2^as.integer(parts[3])
 }
 
+expect_tool_bits <- function(tool, shape, detrend) {
+  x <- shape_series(shape)
+  result <- analyse(x, shape$limit, detrend = detrend, na.action = na.pass)
+  exact <- cli_exact(tool, x, shape$limit, shape$interval, detrend)
+  label <- paste(shape$name, detrend)
+  expect_identical(as.integer(exact[, 1]), result$harmonic, label = label)
+  columns <- c("sine", "cosine", "amplitude", "frequency", "period")
+  for (j in seq_along(columns)) {
+    expect_same_bits(result[[columns[j]]], exact[, j + 1L], label = paste(label, columns[j]))
+  }
+}
+
 test_that("analyse() gives the command-line tool's bits on the table of shapes", {
   tool <- Sys.getenv("FOURIER_ANALYSE")
   skip_if(!nzchar(tool), "FOURIER_ANALYSE does not name fourier-analyse")
-  for (k in seq_len(nrow(shapes))) {
-    shape <- shapes[k, ]
-    x <- shape_series(shape)
-    result <- analyse(x, shape$limit, na.action = na.pass)
-    exact <- cli_exact(tool, x, shape$limit, shape$interval)
-    expect_identical(as.integer(exact[, 1]), result$harmonic, label = shape$name)
-    columns <- c("sine", "cosine", "amplitude", "frequency", "period")
-    for (j in seq_along(columns)) {
-      expect_same_bits(result[[columns[j]]], exact[, j + 1L],
-                       label = paste(shape$name, columns[j]))
-    }
+  for (k in seq_len(nrow(shapes))) expect_tool_bits(tool, shapes[k, ], "none")
+  # Detrended by the same fourier_detrend() as the tool's --detrend.
+  for (name in c("single_sample", "odd_tail", "cli_small", "infinite_first", "counts")) {
+    for (mode in c("mean", "linear")) expect_tool_bits(tool, shapes[shapes$name == name, ], mode)
   }
 })
