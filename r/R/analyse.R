@@ -82,7 +82,7 @@ as_signals <- function(x, na.action) {
     x <- kept_samples(x, na.action)
   }
   if (is.data.frame(x)) {
-    names <- names(x)
+    names <- make.unique(names(x))
     samples <- matrix(as.double(unlist(x, use.names = FALSE)), nrow = nrow(x))
   } else if (is.matrix(x)) {
     names <- column_names(x)
@@ -103,17 +103,25 @@ as_signals <- function(x, na.action) {
   list(samples = samples, names = names, interval = interval, unit = unit)
 }
 
+# The series' names, distinct (they are the levels of the result's series).
 column_names <- function(x) {
   names <- colnames(x)
   if (is.null(names)) names <- paste0("V", seq_len(ncol(x)))
-  names
+  make.unique(names)
 }
 
 # What analyse() takes: numbers (double, integer, logical) as a vector, a
 # matrix, a ts or the columns of a data frame.
 refuse_columns <- function(x) {
   if (is.data.frame(x)) {
-    for (name in names(x)) refuse_kind(x[[name]], sprintf("column '%s' of x", name))
+    for (k in seq_along(x)) {
+      what <- sprintf("column '%s' of x", names(x)[k])
+      if (!is.null(dim(x[[k]]))) {
+        stop(what, " is a matrix inside the data frame: give its columns one by one",
+             call. = FALSE)
+      }
+      refuse_kind(x[[k]], what)
+    }
   } else {
     refuse_kind(x, "x")
   }

@@ -57,8 +57,10 @@ test_that("an mts, a matrix and a data frame give a block per column", {
   expect_identical(attr(analyse(cases$matrix, 6), "interval"), 1)
 })
 
-test_that("a matrix without column names has them made as as.data.frame makes them", {
+test_that("series are named as as.data.frame names columns, each name once", {
   expect_identical(levels(analyse(matrix(rnorm(20), 10), 3)$series), c("V1", "V2"))
+  twice <- data.frame(a = 1:4, a = 4:1, check.names = FALSE)
+  expect_identical(levels(analyse(twice, 3)$series), c("a", "a.1"))
 })
 
 test_that("data frame columns: integer and logical convert, others are refused by name", {
@@ -70,7 +72,12 @@ test_that("data frame columns: integer and logical convert, others are refused b
   refused <- list(
     list(cbind(frame, name = c("a", "b", "c", "d")), "column 'name' of x must be numbers"),
     list(cbind(frame, group = factor(c("a", "b", "a", "b"))), "column 'group' of x is a factor"),
-    list(cbind(frame, day = as.Date("2026-01-01") + 0:3), "column 'day' of x holds times"))
+    list(cbind(frame, day = as.Date("2026-01-01") + 0:3), "column 'day' of x holds times"),
+    list(local({
+      inner <- frame
+      inner$pair <- cbind(1:4, 4:1)
+      inner
+    }), "column 'pair' of x is a matrix inside the data frame"))
   for (case in refused) expect_error(analyse(case[[1]], 3), case[[2]], fixed = TRUE)
 })
 
@@ -152,6 +159,21 @@ test_that("detrending goes through the library's fourier_detrend()", {
   expect_equal(line_removed$amplitude, analyse(wave, 8, detrend = "linear")$amplitude,
                tolerance = 1e-9)
   expect_gt(analyse(wave + 0.5 * (0:(n - 1)), 8)$amplitude[1], 10)
+})
+
+test_that("an interrupt stops a long call between pieces of the work", {
+  skip_on_os("windows")
+  x <- rnorm(1e5)
+  # 8 x 10^9 terms, 8 s or more of work; SIGINT, as Ctrl-C sends it, after
+  # 0.3 s. The call must stop within a piece (milliseconds), not at its end.
+  system2("sh", c("-c", shQuote(sprintf("sleep 0.3; kill -INT %d", Sys.getpid()))), wait = FALSE)
+  started <- proc.time()[["elapsed"]]
+  outcome <- tryCatch({
+    analyse(x, 80001)
+    "finished"
+  }, interrupt = function(condition) "interrupted")
+  expect_identical(outcome, "interrupted")
+  expect_lt(proc.time()[["elapsed"]] - started, 4)
 })
 
 test_that("print, summary, plot and as.data.frame", {
