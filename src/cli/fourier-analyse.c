@@ -93,7 +93,8 @@ static long default_last(size_t sample_count, long first, double budget, long* c
     if (count > wanted) count = wanted;
     if (count < wanted) *cut = (long)below_half;
   }
-  if ((double)first - 1 + count > (double)MAX_HARMONICS) count = (double)(MAX_HARMONICS - first + 1);
+  if ((double)first - 1 + count > (double)MAX_HARMONICS)
+    count = (double)(MAX_HARMONICS - first + 1);
   return first - 1 + (long)count;
 }
 
@@ -102,7 +103,7 @@ static long default_last(size_t sample_count, long first, double budget, long* c
    reaches past the largest. */
 static int choose_harmonics(const struct options* o, size_t n, double budget, long* first,
                             long* last, long* cut) {
-  char low[32], high[32], step[32];
+  char low[32], high[32];
   *cut = 0;
   if (!o->by_frequency) {
     *first = o->first ? o->first : 1;
@@ -113,15 +114,17 @@ static int choose_harmonics(const struct options* o, size_t n, double budget, lo
   *last = o->high_given ? last_harmonic_to(o->high, n, o->interval)
                         : default_last(n, *first, budget, cut);
   if (*last < *first || *first > MAX_HARMONICS)
-    return fail_usage("no harmonic of the %lu samples has a frequency in %s to %s: they are %s "
-                      "apart, per unit of the interval",
-                      (unsigned long)n, o->low_given ? format_decimal(low, o->low) : "0",
-                      o->high_given ? format_decimal(high, o->high) : "any",
-                      format_decimal(step, harmonic_frequency(1, n, o->interval)));
+    return fail_usage(
+        "no harmonic of the %lu samples has a frequency in %s to %s: they are %g "
+        "apart, per unit of the interval",
+        (unsigned long)n, o->low_given ? format_decimal(low, o->low) : "0",
+        o->high_given ? format_decimal(high, o->high) : "any",
+        harmonic_frequency(1, n, o->interval));
   if (*last > MAX_HARMONICS)
-    return fail_usage("the frequencies reach harmonic %ld of the %lu samples, above the largest "
-                      "a run computes (%ld)",
-                      *last, (unsigned long)n, MAX_HARMONICS);
+    return fail_usage(
+        "the frequencies reach harmonic %ld of the %lu samples, above the largest "
+        "a run computes (%ld)",
+        *last, (unsigned long)n, MAX_HARMONICS);
   return 0;
 }
 
@@ -131,12 +134,11 @@ static int choose_harmonics(const struct options* o, size_t n, double budget, lo
    the factor 6.28 a constant reaches every harmonic, and more of it the
    higher the harmonic. The formats for programs rank nothing without
    --top, and say nothing. */
-static void hint_at_the_mean(const struct spectrum* sp, enum format format,
-                             const double* samples) {
-  const long ranks = sp->by_rank                ? sp->rows
-                     : format != FORMAT_TABLE     ? 0
-                     : ranked_count(sp) > 0       ? ranked_count(sp)
-                                                  : sp->rows;
+static void hint_at_the_mean(const struct spectrum* sp, enum format format, const double* samples) {
+  const long ranks = sp->by_rank              ? sp->rows
+                     : format != FORMAT_TABLE ? 0
+                     : ranked_count(sp) > 0   ? ranked_count(sp)
+                                              : sp->rows;
   double sum = 0.0, mean, smallest, leakage = 0.0;
   long i, at = 0;
   size_t j;
@@ -154,7 +156,8 @@ static void hint_at_the_mean(const struct spectrum* sp, enum format format,
   }
   if (leakage > LEAKAGE_SHARE * smallest)
     fprintf(stderr,
-            PROGRAM ": hint: the mean, %g, alone gives harmonic %ld an amplitude of %g, against "
+            PROGRAM
+            ": hint: the mean, %g, alone gives harmonic %ld an amplitude of %g, against "
             "%g for the smallest ranked; --detrend mean takes it out\n",
             mean, at, leakage, smallest);
 }

@@ -116,8 +116,7 @@ static const char* const format_help[FORMAT_COUNT] = {
     "(default) for reading, with a bar per amplitude",
     "harmonic,sine,cosine,amplitude,alias\n"
     "                                 (with frequency,period before alias)",
-    "an object: the source, a list of harmonics",
-    "the bits, as C99 hexadecimal floating point"};
+    "an object: the source, a list of harmonics", "the bits, as C99 hexadecimal floating point"};
 
 static void print_usage(FILE* out) {
   char budget[32];
@@ -132,7 +131,7 @@ static void print_usage(FILE* out) {
 }
 
 /* Reads a harmonic number: a decimal integer from 1 to MAX_HARMONICS, up to
-   *end (NULL: the whole text). Returns NULL, or why the text is not one. */
+ *end (NULL: the whole text). Returns NULL, or why the text is not one. */
 static const char* parse_harmonic(const char* text, const char** end, long* harmonic) {
   static char too_large[48];
   char* stop;
@@ -169,12 +168,10 @@ static int parse_harmonics(const char* text, struct options* o) {
   o->last = 0;
   if (dash != text && (error = parse_harmonic(text, &dash, &o->first)) != NULL)
     return fail_usage("harmonics '%s': A of A-B %s", text, error);
-  if (dash[1] == '\0' && dash == text)
-    return fail_usage("harmonics '-': give A-B, A- or -B");
+  if (dash[1] == '\0' && dash == text) return fail_usage("harmonics '-': give A-B, A- or -B");
   if (dash[1] != '\0' && (error = parse_harmonic(dash + 1, NULL, &o->last)) != NULL)
     return fail_usage("harmonics '%s': B of A-B %s", text, error);
-  if (o->last && o->last < o->first)
-    return fail_usage("harmonics '%s': B is below A", text);
+  if (o->last && o->last < o->first) return fail_usage("harmonics '%s': B is below A", text);
   return 0;
 }
 
@@ -194,13 +191,11 @@ static int parse_frequencies(const char* text, struct options* o) {
   const char* at = text;
   o->by_frequency = 1;
   o->low_given = *at != '-';
-  if (o->low_given && ((at = parse_frequency(at, &o->low)) == NULL || *at != '-'))
-    at = NULL;
+  if (o->low_given && ((at = parse_frequency(at, &o->low)) == NULL || *at != '-')) at = NULL;
   if (at) {
     ++at;
     o->high_given = *at != '\0';
-    if (o->high_given && ((at = parse_frequency(at, &o->high)) == NULL || *at != '\0'))
-      at = NULL;
+    if (o->high_given && ((at = parse_frequency(at, &o->high)) == NULL || *at != '\0')) at = NULL;
   }
   if (!at || (!o->low_given && !o->high_given))
     return fail_usage("frequencies '%s' are not a band F1-F2 (or F1-, -F2) of numbers from 0",
@@ -222,8 +217,7 @@ static int parse_jobs(const char* text, int* jobs) {
 
 static int parse_detrend(const char* text, int* mode) {
   static const char* const names[] = {"none", "mean", "linear"};
-  static const int modes[] = {FOURIER_DETREND_NONE, FOURIER_DETREND_MEAN,
-                              FOURIER_DETREND_LINEAR};
+  static const int modes[] = {FOURIER_DETREND_NONE, FOURIER_DETREND_MEAN, FOURIER_DETREND_LINEAR};
   size_t i;
   for (i = 0; i < sizeof names / sizeof names[0]; ++i) {
     if (strcmp(text, names[i]) == 0) {
