@@ -4,8 +4,9 @@
 #   taskset -c 3 Rscript bench/r_overhead.R [REPETITIONS]
 #
 # with the package installed (r/README.md). For each shape (N, L) it prints
-# the median time per call, over REPETITIONS (default 7) batches of calls
-# that take at least 0.1 s each, of
+# the time per call, the least over REPETITIONS (default 7) batches of calls
+# that take at least 0.1 s each, the batches of the four calls interleaved
+# so that a change of the machine's load reaches them alike, of
 #   fourier()   the library's fourier() on the samples, reached by .Call
 #               with nothing else around it (three output vectors of L
 #               doubles allocated): the C call as R reaches it;
@@ -27,22 +28,25 @@ arguments <- commandArgs(trailingOnly = TRUE)
 repetitions <- if (length(arguments)) as.integer(arguments[1]) else 7L
 shapes <- list(c(64L, 33L), c(4096L, 1025L))
 
-# Median seconds per call of f over repetitions batches of at least
-# 0.1 s each (system.time() counts milliseconds).
-per_call <- function(f) {
+# Calls of f in a batch of at least 0.1 s (system.time() counts
+# milliseconds), and the seconds per call of one such batch.
+batch_size <- function(f) {
   calls <- 1L
-  repeat {
-    seconds <- system.time(for (k in seq_len(calls)) f())[["elapsed"]]
-    if (seconds >= 0.1) break
-    calls <- calls * 4L
-  }
-  stats::median(replicate(repetitions, system.time(for (k in seq_len(calls)) f())[["elapsed"]]) /
-                calls)
+  while (system.time(for (k in seq_len(calls)) f())[["elapsed"]] < 0.1) calls <- calls * 4L
+  calls
+}
+batch <- function(f, calls) system.time(for (k in seq_len(calls)) f())[["elapsed"]] / calls
+
+# The least seconds per call of each of the functions over the batches.
+least_per_call <- function(functions) {
+  sizes <- vapply(functions, batch_size, 0L)
+  times <- replicate(repetitions, mapply(batch, functions, sizes))
+  apply(times, 1L, min)
 }
 
 microseconds <- function(seconds) sprintf("%10.2f", seconds * 1e6)
 
-cat(sprintf("Median time per call, %d batches; R %s, fourier %s\n\n", repetitions,
+cat(sprintf("Least time per call over %d batches; R %s, fourier %s\n\n", repetitions,
             getRversion(), utils::packageVersion("fourier")))
 cat(sprintf("%-14s %10s %10s %10s %8s %10s %10s\n", "shape (N, L)", "fourier()", "analyse()",
             "overhead", "ratio", "spec.pgram", "spectrum"))
@@ -53,12 +57,17 @@ for (shape in shapes) {
   limit <- shape[2]
   x <- stats::rnorm(n)
   series <- stats::ts(x)
-  direct <- per_call(function() .Call(fourier:::C_fourier_call, x, limit))
-  package <- per_call(function() analyse(x, limit))
-  periodogram <- per_call(function() {
-    stats::spec.pgram(series, taper = 0, detrend = FALSE, fast = FALSE, plot = FALSE)
-  })
-  default <- per_call(function() stats::spectrum(series, plot = FALSE))
+  times <- least_per_call(list(
+    direct = function() .Call(fourier:::C_fourier_call, x, limit),
+    package = function() analyse(x, limit),
+    periodogram = function() {
+      stats::spec.pgram(series, taper = 0, detrend = FALSE, fast = FALSE, plot = FALSE)
+    },
+    default = function() stats::spectrum(series, plot = FALSE)))
+  direct <- times[["direct"]]
+  package <- times[["package"]]
+  periodogram <- times[["periodogram"]]
+  default <- times[["default"]]
   cat(sprintf("%-14s %s %s %s %8.3f %s %s\n", sprintf("(%d, %d)", n, limit), microseconds(direct),
               microseconds(package), microseconds(package - direct), package / direct,
               microseconds(periodogram), microseconds(default)))

@@ -47,7 +47,7 @@ analyse(x, harmonic_limit, first_harmonic = 1, detrend = "none",
   and the amplitude \eqn{\sqrt{\mathrm{sine}_i^2 + \mathrm{cosine}_i^2}}{
   sqrt(sine[i]^2 + cosine[i]^2)}. Two fixed choices of the library set these
   apart from a discrete Fourier transform: the angular factor is the
-  constant 6.28, not \eqn{2\pi}, so harmonic \eqn{i} makes
+  constant 6.28, not \eqn{2\pi}{2 pi}, so harmonic \eqn{i} makes
   \eqn{6.28 i / (2\pi)}{6.28 i / (2 pi)} cycles over the samples, slightly
   fewer than \eqn{i}, and a constant signal does not give zero coefficients;
   and the coefficients are scaled by \eqn{2/N}, so a sine wave of amplitude
@@ -73,8 +73,9 @@ analyse(x, harmonic_limit, first_harmonic = 1, detrend = "none",
   tell harmonic \eqn{i} from harmonic \eqn{N - i}.
 
   A long call can be interrupted (Ctrl-C, or Esc in the R GUI): the work
-  runs in pieces of about \eqn{4 \times 10^6}{4e6} terms (samples times
-  harmonics), milliseconds each, with a look for an interrupt between them.
+  runs in pieces of about \eqn{2^{22}}{2^22} terms (samples times harmonics;
+  at least 16 harmonics of one signal), milliseconds each for signals of up
+  to about 260,000 samples, with a look for an interrupt between them.
 }
 \value{
   An object of class \code{"fourier_analysis"}: a data frame with one row
@@ -115,10 +116,13 @@ summary(analyse(AirPassengers, 40))
 air <- analyse(AirPassengers, 40, detrend = "linear")
 air[which.max(air$amplitude), ]
 
-## spectrum() beside it: the periodogram at the Fourier frequencies k / N,
-## in squared units.
-s <- spectrum(lynx, taper = 0, detrend = FALSE, plot = FALSE)
-head(data.frame(frequency = s$freq, spec = s$spec))
+## spectrum()'s raw periodogram beside it: at the Fourier frequencies
+## k / N, 0.05 % above the harmonics' (6.28 for 2 pi), in squared units;
+## sqrt(4 * frequency(x) * spec / N) is the amplitude it corresponds to.
+pg <- spec.pgram(lynx, taper = 0, detrend = FALSE, fast = FALSE, plot = FALSE)
+data.frame(frequency = lynx_harmonics$frequency[1:5], spec.freq = pg$freq[1:5],
+           amplitude = lynx_harmonics$amplitude[1:5],
+           from.spec = sqrt(4 * frequency(lynx) * pg$spec[1:5] / length(lynx)))
 
 ## Several signals: one per column.
 analyse(EuStockMarkets[1:256, ], 4)
