@@ -1,0 +1,4 @@
+library(testthat)
+library(fourier)
+
+test_check("fourier")
