@@ -9,10 +9,13 @@
 // reported as an error instead of timed). fourier() is labelled with the
 // variant it dispatches to. The whatif/ benchmarks time the experiments of
 // whatif.h on the same shapes; dispatch/ times the CPU check of each row
-// that has one.
+// that has one. --shapes=N:L,N:L,... times those shapes in place of the
+// five (bench/limit_scan.py, bench/crossover.py).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <random>
@@ -32,6 +35,34 @@ struct Shape {
 };
 constexpr Shape kShapes[] = {{4096, 1025}, {256, 129}, {64, 33}, {65536, 16}, {16, 4097}};
 
+// The shapes of --shapes=N:L,N:L,... (removed from argv), or the five;
+// empty when the list does not parse.
+std::vector<Shape> shapes_from(int* argc, char** argv) {
+  std::vector<Shape> shapes(std::begin(kShapes), std::end(kShapes));
+  const char* const kOption = "--shapes=";
+  for (int k = 1; k < *argc; ++k) {
+    if (std::strncmp(argv[k], kOption, std::strlen(kOption)) != 0) continue;
+    shapes.clear();
+    for (const char* p = argv[k] + std::strlen(kOption); *p != '\0';) {
+      char* end;
+      const long n = std::strtol(p, &end, 10);
+      if (*end != ':') return {};
+      const long limit = std::strtol(end + 1, &end, 10);
+      if (n < 1 || limit < 2 || n > INT32_MAX || limit > INT32_MAX) return {};
+      shapes.push_back({static_cast<std::int32_t>(n), static_cast<std::int32_t>(limit)});
+      if (*end == ',')
+        ++end;
+      else if (*end != '\0')
+        return {};
+      p = end;
+    }
+    for (int m = k; m + 1 < *argc; ++m) argv[m] = argv[m + 1];
+    --*argc;
+    break;
+  }
+  return shapes;
+}
+
 struct Outputs {
   explicit Outputs(std::int32_t limit)
       : sines(static_cast<std::size_t>(limit)),
@@ -48,22 +79,30 @@ std::vector<double> make_samples(std::int32_t n) {
   return s;
 }
 
-// The scalar variant's outputs for a shape, computed once.
+// Shapes of more terms are checked against the best variant of this CPU
+// (which the tests hold to the scalar variant bit for bit) rather than the
+// scalar variant, which would take half a minute on the largest.
+constexpr std::int64_t kScalarCheckTerms = std::int64_t{1} << 27;
+
+std::int64_t terms(const Shape& shape) { return std::int64_t{shape.n} * (shape.limit - 1); }
+
+// The scalar variant's outputs for a shape (the best variant's for the
+// largest), computed once.
 const Outputs& exact_outputs(const Shape& shape, const std::vector<double>& samples) {
   static std::map<std::pair<std::int32_t, std::int32_t>, Outputs> cache;
   const auto key = std::make_pair(shape.n, shape.limit);
   auto it = cache.find(key);
   if (it == cache.end()) {
     Outputs out(shape.limit);
-    fourier_analysis::find_variant("scalar")->analyse(samples.data(), out.sines.data(),
-                                                      out.cosines.data(), out.amplitudes.data(),
-                                                      shape.n, 1, shape.limit);
+    const fourier_analysis::VariantRow* row = terms(shape) <= kScalarCheckTerms
+                                                  ? fourier_analysis::find_variant("scalar")
+                                                  : &fourier_analysis::best_row();
+    row->analyse(samples.data(), out.sines.data(), out.cosines.data(), out.amplitudes.data(),
+                 shape.n, 1, shape.limit);
     it = cache.emplace(key, std::move(out)).first;
   }
   return it->second;
 }
-
-std::int64_t terms(const Shape& shape) { return std::int64_t{shape.n} * (shape.limit - 1); }
 
 double differing_share(const Outputs& got, const Outputs& want, std::int32_t limit) {
   std::size_t differ = 0;
@@ -121,7 +160,12 @@ void run_cpu_check(benchmark::State& state, const fourier_analysis::VariantRow* 
 int main(int argc, char** argv) {
   if (bench::list_variants(argc, argv)) return 0;
   const std::vector<Analysis> impls = bench::analyses();
-  for (const Shape& shape : kShapes) {
+  const std::vector<Shape> shapes = shapes_from(&argc, argv);
+  if (shapes.empty()) {
+    std::fprintf(stderr, "--shapes takes N:L,N:L,... (N >= 1, L >= 2)\n");
+    return 2;
+  }
+  for (const Shape& shape : shapes) {
     for (const Analysis& impl : impls) {
       const std::string name = impl.group + "/" + impl.name + "/" + std::to_string(shape.n) + "/" +
                                std::to_string(shape.limit);

@@ -24,11 +24,13 @@ constexpr double kChainScale = 0x1p-80;
 // The kernel's sincos over the lanes of x, tier 2 and then the
 // tier 3 for the lanes it left open, as the analysis runs it. Like the
 // analysis for harmonics below 5217, it tells the kernel that the angles lie
-// in [0, 2^15), which every angle of these benchmarks does.
+// in [0, 2^15), which every angle of these benchmarks does. A memo per
+// vector: tier 3 is timed afresh for every open lane.
 template <class Ops>
 static FOURIER_INLINE void vector_sincos(typename Ops::V x, typename Ops::V* s,
                                          typename Ops::V* c) {
-  fourier_math::sincos_lanes<Ops, fourier_math::Arguments::kShortNonNegative>(x, s, c);
+  fourier_math::Tier3Memo memo;
+  fourier_math::sincos_lanes<Ops, fourier_math::Arguments::kShortNonNegative>(x, s, c, memo);
 }
 
 // Tier 1, then sincos_tier2 and tier 3 for the lanes it
@@ -39,7 +41,10 @@ static FOURIER_INLINE void vector_sincos_tier1(typename Ops::V x, typename Ops::
                                                typename Ops::V* c) {
   constexpr int kAll = (1 << Ops::kLanes) - 1;
   const int done = fourier_math::sincos_tier1<Ops>(x, s, c);
-  if (__builtin_expect(done != kAll, 0)) fourier_math::finish_tier1_lanes<Ops>(x, done, s, c);
+  if (__builtin_expect(done != kAll, 0)) {
+    fourier_math::Tier3Memo memo;
+    fourier_math::finish_tier1_lanes<Ops>(x, done, s, c, memo);
+  }
 }
 
 // n a multiple of Ops::kLanes.

@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "math/compiler.h"
+#include "analysis/sum_across_samples.h"
 #include "analysis/sum_blocked.h"
 #include "math/sincos.h"
 
@@ -65,13 +66,32 @@ constexpr int kAvx512LockstepVectors = 2;
 constexpr int kAvx512LockstepVectors = 1;
 #endif
 
+// Where at most this many harmonics remain, the variant runs them across
+// the samples (sum_across_samples.h) rather than one harmonic a lane, as
+// bench/crossover.py measures (every tail of 1 ... 33 harmonics at N = 4096
+// and 10^5, both ways, on one core): a tail of R harmonics in one vector of
+// Narrow's K lanes costs about K / R times a full vector's terms, across the
+// samples about 1.2 to 1.4 times (the serial additions in sample order and
+// the zipping). On an AMD EPYC (Zen 4) with AVX-512, across won up
+// to R = 6 of 8 lanes (1.10-1.25 ns per term against 1.38 at R = 5 and 0.96
+// at R = 7), AVX2 up to R = 3 of 4 (1.75 against 2.13 at R = 3, 1.69
+// against 1.63 at R = 4) and SSE2 at R = 1 of 2 alone (5.7 against 10.6;
+// 5.39 against 5.16 at R = 2). The scalar variant has no lane to fill, and
+// wasm128 runs SSE2's instructions on two lanes, the crossover of SSE2.
+constexpr int kScalarAcross = 0;
+constexpr int kSse2Across = 1;
+constexpr int kAvx2Across = 3;
+constexpr int kAvx512Across = 6;
+constexpr int kWasm128Across = 1;
+
 // The sums over all samples for the harmonics whose w = i * 6.28 are the
 // lanes of w, kChains samples at a time. The sums take sample j before
 // sample j + 1, whatever the grouping.
 template <class Ops, fourier_math::Arguments kArgs, int kChains>
 static FOURIER_INLINE void sum_samples(const double* samples, std::int32_t sample_count,
                                        typename Ops::V w, typename Ops::V nv,
-                                       typename Ops::V* sum_s, typename Ops::V* sum_c) {
+                                       typename Ops::V* sum_s, typename Ops::V* sum_c,
+                                       fourier_math::Tier3Memo& memo) {
   using V = typename Ops::V;
   constexpr int kAll = (1 << Ops::kLanes) - 1;
   std::int32_t j = 0;
@@ -87,7 +107,8 @@ static FOURIER_INLINE void sum_samples(const double* samples, std::int32_t sampl
     // One test for all chains; the open lanes are finished out of line.
     if (__builtin_expect(done != kAll, 0)) {
       for (int k = 0; k < kChains; ++k)
-        if (done_k[k] != kAll) fourier_math::finish_tier2_lanes<Ops>(x[k], done_k[k], &s[k], &c[k]);
+        if (done_k[k] != kAll)
+          fourier_math::finish_tier2_lanes<Ops>(x[k], done_k[k], &s[k], &c[k], memo);
     }
     for (int k = 0; k < kChains; ++k) {
       const V sample = Ops::set(samples[j + k]);
@@ -98,43 +119,30 @@ static FOURIER_INLINE void sum_samples(const double* samples, std::int32_t sampl
   for (; j < sample_count; ++j) {
     const V x = Ops::div(Ops::mul(Ops::set(static_cast<double>(j)), w), nv);
     V s, c;
-    fourier_math::sincos_lanes<Ops, kArgs>(x, &s, &c);
+    fourier_math::sincos_lanes<Ops, kArgs>(x, &s, &c, memo);
     const V sample = Ops::set(samples[j]);
     *sum_s = Ops::add(Ops::mul(s, sample), *sum_s);
     *sum_c = Ops::add(Ops::mul(c, sample), *sum_c);
   }
 }
 
-// Harmonics first ... first + Ops::kLanes - 1; lanes at or past the limit
-// are computed but not stored. kTier1: angles below 2^15 go through the
-// tier 1 in blocks (sum_blocked.h); without it (kept for the benchmarks'
-// comparison), through sincos_tier2 like the others.
-template <class Ops, int kChains, bool kTier1>
-static FOURIER_INLINE void analyse_lanes(const double* samples, double* sines, double* cosines,
-                                         double* amplitudes, std::int32_t sample_count, double n,
-                                         std::int32_t first, std::int32_t limit) {
+// Whether every angle of the harmonics up to `last` lies below 2^15, where
+// tier 1 serves and the range checks can be skipped: every angle
+// (j w) / N with 0 <= j < N lies in [0, w], w = last * 6.28 (below 2^15 for
+// the harmonics up to 5217).
+static FOURIER_INLINE bool angles_below_2_15(double last) {
+  return last * kAnalysisConstant < 0x1p15;
+}
+
+// Harmonics first ... first + Ops::kLanes - 1 from their sums: the scaling
+// and the amplitude, each NaN as kNaNBits; lanes at or past the limit are
+// computed but not stored.
+template <class Ops>
+static FOURIER_INLINE void store_harmonics(typename Ops::V sum_s, typename Ops::V sum_c,
+                                           typename Ops::V nv, double* sines, double* cosines,
+                                           double* amplitudes, std::int32_t first,
+                                           std::int32_t limit) {
   using V = typename Ops::V;
-  double harmonic[Ops::kLanes];
-  for (int lane = 0; lane < Ops::kLanes; ++lane) harmonic[lane] = static_cast<double>(first) + lane;
-  const V w = Ops::mul(Ops::load(harmonic), Ops::set(kAnalysisConstant));
-  const V nv = Ops::set(n);
-
-  // Every angle (j * w) / N with 0 <= j < N lies in [0, w]: below 2^15 for
-  // the harmonics up to 5217, where the kernel can skip its range checks.
-  V sum_s = Ops::set(0.0);
-  V sum_c = Ops::set(0.0);
-  if ((harmonic[Ops::kLanes - 1] * kAnalysisConstant) < 0x1p15) {
-    if constexpr (kTier1) {
-      sum_samples_blocked<Ops>(samples, sample_count, w, &sum_s, &sum_c);
-    } else {
-      sum_samples<Ops, fourier_math::Arguments::kShortNonNegative, kChains>(samples, sample_count,
-                                                                            w, nv, &sum_s, &sum_c);
-    }
-  } else {
-    sum_samples<Ops, fourier_math::Arguments::kAny, kChains>(samples, sample_count, w, nv, &sum_s,
-                                                             &sum_c);
-  }
-
   const V si = one_nan<Ops>(Ops::div(Ops::mul(sum_s, Ops::set(kScale)), nv));
   const V co = one_nan<Ops>(Ops::div(Ops::mul(Ops::set(kScale), sum_c), nv));
   const V am = one_nan<Ops>(Ops::sqrt(Ops::add(Ops::mul(si, si), Ops::mul(co, co))));
@@ -155,22 +163,102 @@ static FOURIER_INLINE void analyse_lanes(const double* samples, double* sines, d
   }
 }
 
-// Harmonics first ... limit - 1 (first >= 1): Wide::kLanes at a time while
-// that many remain, then Narrow::kLanes at a time, the last block masked.
-template <class Wide, class Narrow = Wide, int kChains = kDefaultChains, bool kTier1 = true>
+// Harmonics first ... first + Ops::kLanes - 1, one a lane; lanes at or past
+// the limit are computed but not stored. kTier1: angles below 2^15 go
+// through the tier 1 in blocks (sum_blocked.h); without it (kept for the
+// benchmarks' comparison), through sincos_tier2 like the others.
+template <class Ops, int kChains, bool kTier1>
+static FOURIER_INLINE void analyse_lanes(const double* samples, double* sines, double* cosines,
+                                         double* amplitudes, std::int32_t sample_count, double n,
+                                         std::int32_t first, std::int32_t limit,
+                                         fourier_math::Tier3Memo& memo) {
+  using V = typename Ops::V;
+  double harmonic[Ops::kLanes];
+  for (int lane = 0; lane < Ops::kLanes; ++lane) harmonic[lane] = static_cast<double>(first) + lane;
+  const V w = Ops::mul(Ops::load(harmonic), Ops::set(kAnalysisConstant));
+  const V nv = Ops::set(n);
+
+  V sum_s = Ops::set(0.0);
+  V sum_c = Ops::set(0.0);
+  if (angles_below_2_15(harmonic[Ops::kLanes - 1])) {
+    if constexpr (kTier1) {
+      sum_samples_blocked<Ops>(samples, sample_count, w, &sum_s, &sum_c, memo);
+    } else {
+      sum_samples<Ops, fourier_math::Arguments::kShortNonNegative, kChains>(
+          samples, sample_count, w, nv, &sum_s, &sum_c, memo);
+    }
+  } else {
+    sum_samples<Ops, fourier_math::Arguments::kAny, kChains>(samples, sample_count, w, nv, &sum_s,
+                                                             &sum_c, memo);
+  }
+  store_harmonics<Ops>(sum_s, sum_c, nv, sines, cosines, amplitudes, first, limit);
+}
+
+// Harmonics in one group of sum_across_samples.
+constexpr int kAcrossGroup = 2;
+
+// Harmonics first ... limit - 1, at most kMost of them, all with angles
+// below 2^15, across the lanes of Wide (sum_across_samples.h), kAcrossGroup
+// harmonics at a time; then stored Narrow::kLanes at a time.
+template <class Wide, class Narrow, int kMost>
+static FOURIER_INLINE void analyse_across_samples(const double* samples, double* sines,
+                                                  double* cosines, double* amplitudes,
+                                                  std::int32_t sample_count, double n,
+                                                  std::int32_t first, std::int32_t limit,
+                                                  fourier_math::Tier3Memo& memo) {
+  constexpr int kSlots = (kMost + Narrow::kLanes - 1) / Narrow::kLanes * Narrow::kLanes;
+  const int count = limit - first;
+  double w[kSlots], sum_s[kSlots], sum_c[kSlots];
+  for (int h = 0; h < kSlots; ++h) {
+    w[h] = (static_cast<double>(first) + h) * kAnalysisConstant;
+    sum_s[h] = 0.0;
+    sum_c[h] = 0.0;
+  }
+  int h = 0;
+  for (; count - h >= kAcrossGroup; h += kAcrossGroup)
+    sum_across_samples<Wide, kAcrossGroup>(samples, sample_count, w + h, sum_s + h, sum_c + h,
+                                           memo);
+  for (; h < count; ++h)
+    sum_across_samples<Wide, 1>(samples, sample_count, w + h, sum_s + h, sum_c + h, memo);
+  const typename Narrow::V nv = Narrow::set(n);
+  for (h = 0; h < count; h += Narrow::kLanes)
+    store_harmonics<Narrow>(Narrow::load(sum_s + h), Narrow::load(sum_c + h), nv, sines, cosines,
+                            amplitudes, first + h, limit);
+}
+
+// Harmonics first ... limit - 1 (first >= 1): where at most kAcross remain
+// and their angles stay below 2^15, across the samples
+// (analyse_across_samples); else Wide::kLanes at a time while that many
+// remain, then Narrow::kLanes at a time, the last block masked. One memo
+// of tier 3's results for the whole range.
+template <class Wide, class Narrow = Wide, int kAcross = 0, int kChains = kDefaultChains,
+          bool kTier1 = true>
 static FOURIER_INLINE void analyse_range(const double* samples, double* sines, double* cosines,
                                          double* amplitudes, std::int32_t sample_count,
                                          std::int32_t first, std::int32_t limit) {
   const double n = static_cast<double>(sample_count);
+  fourier_math::Tier3Memo memo;
   std::int32_t i = first;
+  // Whether the rest, i ... limit - 1, goes across the samples.
+  const auto across = [&] {
+    if constexpr (kAcross > 0 && kTier1)
+      return limit - i <= kAcross && angles_below_2_15(static_cast<double>(limit - 1));
+    return false;
+  };
   if constexpr (Wide::kLanes != Narrow::kLanes) {
-    for (; limit - i >= Wide::kLanes; i += Wide::kLanes)
+    for (; limit - i >= Wide::kLanes && !across(); i += Wide::kLanes)
       analyse_lanes<Wide, kChains, kTier1>(samples, sines, cosines, amplitudes, sample_count, n, i,
-                                           limit);
+                                           limit, memo);
   }
   for (; i < limit; i += Narrow::kLanes) {
+    if (across()) {
+      if constexpr (kAcross > 0 && kTier1)
+        analyse_across_samples<Wide, Narrow, kAcross>(samples, sines, cosines, amplitudes,
+                                                      sample_count, n, i, limit, memo);
+      break;
+    }
     analyse_lanes<Narrow, kChains, kTier1>(samples, sines, cosines, amplitudes, sample_count, n, i,
-                                           limit);
+                                           limit, memo);
     if (limit - i <= Narrow::kLanes) break;  // i + kLanes could overflow
   }
 }

@@ -67,6 +67,9 @@ struct Avx2Ops {
   static FOURIER_INLINE V select(M mask, V a, V b) { return _mm256_blendv_pd(b, a, mask); }
   static FOURIER_INLINE V select_by_sign(V s, V a, V b) { return _mm256_blendv_pd(b, a, s); }
   static FOURIER_INLINE int movemask(M mask) { return _mm256_movemask_pd(mask); }
+  // (a_k, b_k) for the even lanes k, and for the odd ones, in lane order.
+  static FOURIER_INLINE V zip_even(V a, V b) { return _mm256_unpacklo_pd(a, b); }
+  static FOURIER_INLINE V zip_odd(V a, V b) { return _mm256_unpackhi_pd(a, b); }
 
   // The four doubles at table[offset ... offset + 3] of each lane: one
   // 32-byte load per lane and a 4x4 transpose, cheaper than hardware gathers

@@ -86,6 +86,9 @@ struct Avx512Ops {
     return select(_mm512_cmplt_epi64_mask(bits(s), _mm512_setzero_si512()), a, b);
   }
   static FOURIER_INLINE int movemask(M mask) { return mask; }
+  // (a_k, b_k) for the even lanes k, and for the odd ones, in lane order.
+  static FOURIER_INLINE V zip_even(V a, V b) { return _mm512_unpacklo_pd(a, b); }
+  static FOURIER_INLINE V zip_odd(V a, V b) { return _mm512_unpackhi_pd(a, b); }
 
   // The four doubles at table[offset ... offset + 3] of each lane (offsets
   // below 2^32), through memory: eight 32-byte loads and a transpose; four

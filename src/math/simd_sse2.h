@@ -71,6 +71,9 @@ struct Sse2Ops {
     return _mm_or_pd(_mm_and_pd(full, a), _mm_andnot_pd(full, b));
   }
   static FOURIER_INLINE int movemask(M mask) { return _mm_movemask_pd(mask); }
+  // (a_k, b_k) for the even lanes k, and for the odd ones, in lane order.
+  static FOURIER_INLINE V zip_even(V a, V b) { return _mm_unpacklo_pd(a, b); }
+  static FOURIER_INLINE V zip_odd(V a, V b) { return _mm_unpackhi_pd(a, b); }
 
   // The four doubles at table[offset ... offset + 3] of each lane: two
   // 16-byte loads per lane and a transpose. The offsets are small (below

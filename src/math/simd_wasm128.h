@@ -72,6 +72,9 @@ struct Wasm128Ops {
   }
   static FOURIER_INLINE V select_by_sign(V s, V a, V b) { return select(s, a, b); }
   static FOURIER_INLINE int movemask(M mask) { return static_cast<int>(wasm_i64x2_bitmask(mask)); }
+  // (a_k, b_k) for the even lanes k, and for the odd ones, in lane order.
+  static FOURIER_INLINE V zip_even(V a, V b) { return wasm_i64x2_shuffle(a, b, 0, 2); }
+  static FOURIER_INLINE V zip_odd(V a, V b) { return wasm_i64x2_shuffle(a, b, 1, 3); }
 
   // The four doubles at table[offset ... offset + 3] of each lane: two
   // 16-byte loads per lane and a transpose. The offsets are small (below

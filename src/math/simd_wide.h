@@ -90,6 +90,12 @@ struct WideOps {
   static FOURIER_INLINE V select_by_sign(V s, V a, V b) {
     FOURIER_WIDE_EACH(V, Ops::select_by_sign(s.r[w], a.r[w], b.r[w]));
   }
+  // Register by register: the pairs of register w's lanes where its own
+  // zip would put them, so that the lanes of the whole keep their order.
+  static FOURIER_INLINE V zip_even(V a, V b) {
+    FOURIER_WIDE_EACH(V, Ops::zip_even(a.r[w], b.r[w]));
+  }
+  static FOURIER_INLINE V zip_odd(V a, V b) { FOURIER_WIDE_EACH(V, Ops::zip_odd(a.r[w], b.r[w])); }
 #undef FOURIER_WIDE_EACH
 
   static FOURIER_INLINE int movemask(M m) {
