@@ -6,7 +6,8 @@
 // Counters: ns_per_term = CPU time / (N (L - 1)); differing_outputs = share
 // of the 3 (L - 1) outputs whose bits differ from the scalar variant's (zero
 // for this library's variants, which are checked: a variant that differs is
-// reported as an error instead of timed). fourier() is labelled with the
+// reported as an error instead of timed; shapes of more than kCheckedTerms
+// terms are timed unchecked). fourier() is labelled with the
 // variant it dispatches to. The whatif/ benchmarks time the experiments of
 // whatif.h on the same shapes; dispatch/ times the CPU check of each row
 // that has one. --shapes=N:L,N:L,... times those shapes in place of the
@@ -79,26 +80,23 @@ std::vector<double> make_samples(std::int32_t n) {
   return s;
 }
 
-// Shapes of more terms are checked against the best variant of this CPU
-// (which the tests hold to the scalar variant bit for bit) rather than the
-// scalar variant, which would take half a minute on the largest.
-constexpr std::int64_t kScalarCheckTerms = std::int64_t{1} << 27;
+// Shapes of more terms are timed without the call before timing that
+// checks their bits: one call of the largest takes seconds (half a minute
+// on the scalar variant). The tests hold every variant to the reference.
+constexpr std::int64_t kCheckedTerms = std::int64_t{1} << 27;
 
 std::int64_t terms(const Shape& shape) { return std::int64_t{shape.n} * (shape.limit - 1); }
 
-// The scalar variant's outputs for a shape (the best variant's for the
-// largest), computed once.
+// The scalar variant's outputs for a shape, computed once.
 const Outputs& exact_outputs(const Shape& shape, const std::vector<double>& samples) {
   static std::map<std::pair<std::int32_t, std::int32_t>, Outputs> cache;
   const auto key = std::make_pair(shape.n, shape.limit);
   auto it = cache.find(key);
   if (it == cache.end()) {
     Outputs out(shape.limit);
-    const fourier_analysis::VariantRow* row = terms(shape) <= kScalarCheckTerms
-                                                  ? fourier_analysis::find_variant("scalar")
-                                                  : &fourier_analysis::best_row();
-    row->analyse(samples.data(), out.sines.data(), out.cosines.data(), out.amplitudes.data(),
-                 shape.n, 1, shape.limit);
+    fourier_analysis::find_variant("scalar")->analyse(samples.data(), out.sines.data(),
+                                                      out.cosines.data(), out.amplitudes.data(),
+                                                      shape.n, 1, shape.limit);
     it = cache.emplace(key, std::move(out)).first;
   }
   return it->second;
@@ -119,12 +117,15 @@ void run_analysis(benchmark::State& state, const Analysis& impl, Shape shape) {
   const std::vector<double> samples = make_samples(shape.n);
   Outputs out(shape.limit);
   // One call before timing: checks the bits and warms caches and predictors.
-  impl.run(samples.data(), out.sines.data(), out.cosines.data(), out.amplitudes.data(), shape.n, 1,
-           shape.limit);
-  const double differ = differing_share(out, exact_outputs(shape, samples), shape.limit);
-  if (impl.exact && differ != 0.0) {
-    state.SkipWithError("outputs differ from the scalar variant's");
-    return;
+  if (terms(shape) <= kCheckedTerms) {
+    impl.run(samples.data(), out.sines.data(), out.cosines.data(), out.amplitudes.data(), shape.n,
+             1, shape.limit);
+    const double differ = differing_share(out, exact_outputs(shape, samples), shape.limit);
+    if (impl.exact && differ != 0.0) {
+      state.SkipWithError("outputs differ from the scalar variant's");
+      return;
+    }
+    state.counters["differing_outputs"] = differ;
   }
   for (auto _ : state) {
     impl.run(samples.data(), out.sines.data(), out.cosines.data(), out.amplitudes.data(), shape.n,
@@ -137,7 +138,6 @@ void run_analysis(benchmark::State& state, const Analysis& impl, Shape shape) {
   // Seconds per term scaled to nanoseconds.
   state.counters["ns_per_term"] = benchmark::Counter(
       count * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  state.counters["differing_outputs"] = differ;
   if (impl.run == bench::run_fourier)
     state.SetLabel(fourier_analysis::variant_name(fourier_analysis::choose_variant(terms(shape))));
 }

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "analysis/analyse.h"
 #include "analysis/variants.h"
 #include "fixtures.h"
 #include "fourier.h"
@@ -391,20 +392,24 @@ TEST(FewHarmonics, TailsOnBothSidesOfTheCrossovers) {
   }
 }
 
-// The last harmonic whose angles stay below 2^15 is 5217: a tail that ends
-// there runs across the samples, one that ends at 5218 or later does not.
-// Ranges of 1 to 8 harmonics ending on either side, bit for bit.
+// A tail that ends at the last harmonic whose angles stay in tier 1's range
+// (5217: every angle below 2^15) runs across the samples, one that ends
+// past it does not. Ranges of 1 to 8 harmonics ending on either side, bit
+// for bit.
 TEST(FewHarmonics, TailsAtTheEndOfTierOne) {
+  std::int32_t last = 1;
+  while (fourier_analysis::angles_in_tier1_range(static_cast<double>(last + 1))) ++last;
   const std::int32_t n = 50;
   const std::vector<double> samples = random_samples(n, 43);
-  Outputs want(5222);
-  for (std::int32_t i = 5208; i < 5222; ++i)
+  const std::int32_t slots = last + 5;
+  Outputs want(static_cast<std::size_t>(slots));
+  for (std::int32_t i = last - 9; i < slots; ++i)
     reference::harmonic(samples.data(), n, i, &want.sines[i], &want.cosines[i],
                         &want.amplitudes[i]);
   for (const NamedVariant& v : variants()) {
-    for (std::int32_t limit = 5216; limit <= 5221; ++limit) {
+    for (std::int32_t limit = last - 1; limit < slots; ++limit) {
       for (std::int32_t first = limit - 8; first < limit; ++first) {
-        Outputs got(5222);
+        Outputs got(static_cast<std::size_t>(slots));
         v.entry(samples.data(), got.sines.data(), got.cosines.data(), got.amplitudes.data(), n,
                 first, limit);
         int shown = 0;

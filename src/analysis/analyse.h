@@ -67,17 +67,18 @@ constexpr int kAvx512LockstepVectors = 1;
 #endif
 
 // Where at most this many harmonics remain, the variant runs them across
-// the samples (sum_across_samples.h) rather than one harmonic a lane, as
-// bench/crossover.py measures (every tail of 1 ... 33 harmonics at N = 4096
-// and 10^5, both ways, on one core): a tail of R harmonics in one vector of
-// Narrow's K lanes costs about K / R times a full vector's terms, across the
-// samples about 1.2 to 1.4 times (the serial additions in sample order and
-// the zipping). On an AMD EPYC (Zen 4) with AVX-512, across won up
-// to R = 6 of 8 lanes (1.10-1.25 ns per term against 1.38 at R = 5 and 0.96
-// at R = 7), AVX2 up to R = 3 of 4 (1.75 against 2.13 at R = 3, 1.69
-// against 1.63 at R = 4) and SSE2 at R = 1 of 2 alone (5.7 against 10.6;
-// 5.39 against 5.16 at R = 2). The scalar variant has no lane to fill, and
-// wasm128 runs SSE2's instructions on two lanes, the crossover of SSE2.
+// the samples (sum_across_samples.h) rather than one harmonic a lane.
+// bench/crossover.py times every tail of R = 1 ... 33 harmonics both ways
+// at N = 4096 and 10^5: a tail in one vector of Narrow's K lanes costs
+// about K / R times a full vector's terms, across the samples 1.2 to 1.4
+// times (the serial additions and the zipping). On an AMD EPYC (Zen 4,
+// one core, best of 3), at N = 10^5 and both counts alike, across won at
+// every tail up to R = 6 of AVX-512's 8 lanes (1.10 ns per term against
+// 1.20; at R = 7, 1.17 against 0.98), up to 3 of AVX2's 4 (1.79 against
+// 2.09; at R = 4, 1.69 against 1.61) and at R = 1 alone of SSE2's 2 (5.56
+// against 10.3; at R = 2, 5.23 against 5.12). The scalar variant has no
+// lane to fill; wasm128 runs SSE2's instructions on two lanes, so it takes
+// SSE2's crossover.
 constexpr int kScalarAcross = 0;
 constexpr int kSse2Across = 1;
 constexpr int kAvx2Across = 3;
@@ -126,11 +127,11 @@ static FOURIER_INLINE void sum_samples(const double* samples, std::int32_t sampl
   }
 }
 
-// Whether every angle of the harmonics up to `last` lies below 2^15, where
-// tier 1 serves and the range checks can be skipped: every angle
+// Whether every angle of the harmonics up to `last` lies in tier 1's range,
+// below 2^15, where the kernel can skip its range checks: every angle
 // (j w) / N with 0 <= j < N lies in [0, w], w = last * 6.28 (below 2^15 for
 // the harmonics up to 5217).
-static FOURIER_INLINE bool angles_below_2_15(double last) {
+static FOURIER_INLINE bool angles_in_tier1_range(double last) {
   return last * kAnalysisConstant < 0x1p15;
 }
 
@@ -180,7 +181,7 @@ static FOURIER_INLINE void analyse_lanes(const double* samples, double* sines, d
 
   V sum_s = Ops::set(0.0);
   V sum_c = Ops::set(0.0);
-  if (angles_below_2_15(harmonic[Ops::kLanes - 1])) {
+  if (angles_in_tier1_range(harmonic[Ops::kLanes - 1])) {
     if constexpr (kTier1) {
       sum_samples_blocked<Ops>(samples, sample_count, w, &sum_s, &sum_c, memo);
     } else {
@@ -242,7 +243,7 @@ static FOURIER_INLINE void analyse_range(const double* samples, double* sines, d
   // Whether the rest, i ... limit - 1, goes across the samples.
   const auto across = [&] {
     if constexpr (kAcross > 0 && kTier1)
-      return limit - i <= kAcross && angles_below_2_15(static_cast<double>(limit - 1));
+      return limit - i <= kAcross && angles_in_tier1_range(static_cast<double>(limit - 1));
     return false;
   };
   if constexpr (Wide::kLanes != Narrow::kLanes) {
