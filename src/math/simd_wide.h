@@ -53,8 +53,12 @@ struct WideOps {
   static FOURIER_INLINE V neg_mul_add(V a, V b, V c) {
     FOURIER_WIDE_EACH(V, Ops::neg_mul_add(a.r[w], b.r[w], c.r[w]));
   }
+  // Only where Ops has it (the fused layers): elsewhere WideOps has no fms
+  // either.
+  template <class O = Ops,
+            class = decltype(O::fms(typename O::V(), typename O::V(), typename O::V()))>
   static FOURIER_INLINE V fms(V a, V b, V c) {
-    FOURIER_WIDE_EACH(V, Ops::fms(a.r[w], b.r[w], c.r[w]));
+    FOURIER_WIDE_EACH(V, O::fms(a.r[w], b.r[w], c.r[w]));
   }
   static FOURIER_INLINE U bits(V a) { FOURIER_WIDE_EACH(U, Ops::bits(a.r[w])); }
   static FOURIER_INLINE V from_bits(U u) { FOURIER_WIDE_EACH(V, Ops::from_bits(u.r[w])); }
