@@ -1,6 +1,9 @@
 // The harmonic analysis, written once over a vector-operations layer: each
-// lane carries one harmonic and walks the samples in order, so every lane
-// performs exactly the scalar sequence of roundings
+// lane carries one harmonic and walks the samples in order, or, for the
+// last few harmonics of a range, the lanes carry consecutive samples of one
+// harmonic and its sums take the products one sample after the other
+// (sum_across_samples.h). Either way every harmonic gets exactly the scalar
+// sequence of roundings
 //
 //   w = i * 6.28
 //   x = (j * w) / N                     for j = 0, 1, ..., N - 1
@@ -8,8 +11,9 @@
 //   sines[i] = (s * 2) / N              cosines[i] = (2 * c) / N
 //   amplitudes[i] = sqrt(sines[i]^2 + cosines[i]^2)
 //
-// with s and c starting at +0. Sine and cosine are correctly rounded, so the
-// lane count and instruction set cannot change a bit of the result.
+// with s and c starting at +0. Sine and cosine are correctly rounded, so
+// neither the lane count, the instruction set nor the way the lanes are
+// filled can change a bit of the result.
 #ifndef FOURIER_ANALYSE_H
 #define FOURIER_ANALYSE_H
 
@@ -77,8 +81,11 @@ constexpr int kAvx512LockstepVectors = 1;
 // 1.20; at R = 7, 1.17 against 0.98), up to 3 of AVX2's 4 (1.79 against
 // 2.09; at R = 4, 1.69 against 1.61) and at R = 1 alone of SSE2's 2 (5.56
 // against 10.3; at R = 2, 5.23 against 5.12). The scalar variant has no
-// lane to fill; wasm128 runs SSE2's instructions on two lanes, so it takes
-// SSE2's crossover.
+// lane to fill. wasm128 runs SSE2's instructions on two lanes and takes
+// SSE2's crossover; its module built with 1 and with 0 here, timed under
+// node 20 by bench/wasm_bench.mjs (shapes given, best of 3), ran
+// (10^5, 2) at 7.65 against 12.3 ns per term and (10^5, 4) at 7.06 against
+// 8.03, (4096, 1025) at 5.98 against 6.22.
 constexpr int kScalarAcross = 0;
 constexpr int kSse2Across = 1;
 constexpr int kAvx2Across = 3;

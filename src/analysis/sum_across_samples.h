@@ -73,7 +73,7 @@ static FOURIER_INLINE void sum_across_samples(const double* samples, std::int32_
   const fourier_math::CountDivisor<Ops> divisor =
       fourier_math::count_divisor<Ops>(Ops::set(count_here));
   alignas(64) double lane[kLanes];
-  for (int k = 0; k < kLanes; ++k) lane[k] = k;
+  for (int k = 0; k < kLanes; ++k) lane[k] = static_cast<double>(k);
   const V lane_offset = Ops::load(lane);
   const V step = Ops::set(static_cast<double>(kLanes));
   const V last_j = Ops::set(static_cast<double>(sample_count - 1));
