@@ -40,6 +40,8 @@ const whatif::Experiment kExperiments[] = {
     {"avx2_before", blocked<3, false>},
     {"avx2_lanes", whatif::across<Blocks, Avx2Ops, 0>},
     {"avx2_across", whatif::across<Blocks, Avx2Ops, whatif::kMostAcross>},
+    {"avx2_across_g1", whatif::across<Blocks, Avx2Ops, whatif::kMostAcross, 1>},
+    {"avx2_across_g4", whatif::across<Blocks, Avx2Ops, whatif::kMostAcross, 4>},
     {"avx2_x1", blocked<1>},
     {"avx2_x3", blocked<3>},
     {"avx2_sched", whatif_avx2_sched},

@@ -39,6 +39,8 @@ using Blocks = fourier_math::WideOps<Avx512Ops, fourier_analysis::kAvx512Lockste
 const whatif::Experiment kExperiments[] = {
     {"avx512_lanes", whatif::across<Blocks, Avx512Ops, 0>},
     {"avx512_across", whatif::across<Blocks, Avx512Ops, whatif::kMostAcross>},
+    {"avx512_across_g1", whatif::across<Blocks, Avx512Ops, whatif::kMostAcross, 1>},
+    {"avx512_across_g4", whatif::across<Blocks, Avx512Ops, whatif::kMostAcross, 4>},
     {"avx512_x1", blocked<1>},
     {"avx512_x3", blocked<3>},
     {"avx512_gather", blocked<2, GatherOps>},

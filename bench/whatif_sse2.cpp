@@ -30,6 +30,8 @@ const whatif::Experiment kExperiments[] = {
     {"sse2_x4", blocked<4>},
     {"sse2_lanes", whatif::across<Blocks, Sse2Ops, 0>},
     {"sse2_across", whatif::across<Blocks, Sse2Ops, whatif::kMostAcross>},
+    {"sse2_across_g1", whatif::across<Blocks, Sse2Ops, whatif::kMostAcross, 1>},
+    {"sse2_across_g4", whatif::across<Blocks, Sse2Ops, whatif::kMostAcross, 4>},
 };
 
 }  // namespace

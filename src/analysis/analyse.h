@@ -202,13 +202,19 @@ static FOURIER_INLINE void analyse_lanes(const double* samples, double* sines, d
   store_harmonics<Ops>(sum_s, sum_c, nv, sines, cosines, amplitudes, first, limit);
 }
 
-// Harmonics in one group of sum_across_samples.
+// Harmonics side by side in sum_across_samples, each with its own chain of
+// additions. bench/whatif_across.h times 1 and 4 against it (N = 10^5, best
+// of 3, one core): two harmonics ran at 1.18 ns per term in groups of two
+// on AVX-512 against 1.30 one at a time (AVX2 1.71 against 1.98); four ran
+// within the noise in groups of two and of four (AVX-512 1.19 and 1.16,
+// AVX2 1.74 and 1.77, SSE2 5.70 and 5.60), and groups of four leave two or
+// three harmonics to run one at a time.
 constexpr int kAcrossGroup = 2;
 
 // Harmonics first ... limit - 1, at most kMost of them, all with angles
-// below 2^15, across the lanes of Wide (sum_across_samples.h), kAcrossGroup
+// below 2^15, across the lanes of Wide (sum_across_samples.h), kGroup
 // harmonics at a time; then stored Narrow::kLanes at a time.
-template <class Wide, class Narrow, int kMost>
+template <class Wide, class Narrow, int kMost, int kGroup>
 static FOURIER_INLINE void analyse_across_samples(const double* samples, double* sines,
                                                   double* cosines, double* amplitudes,
                                                   std::int32_t sample_count, double n,
@@ -223,11 +229,12 @@ static FOURIER_INLINE void analyse_across_samples(const double* samples, double*
     sum_c[h] = 0.0;
   }
   int h = 0;
-  for (; count - h >= kAcrossGroup; h += kAcrossGroup)
-    sum_across_samples<Wide, kAcrossGroup>(samples, sample_count, w + h, sum_s + h, sum_c + h,
-                                           memo);
-  for (; h < count; ++h)
-    sum_across_samples<Wide, 1>(samples, sample_count, w + h, sum_s + h, sum_c + h, memo);
+  for (; count - h >= kGroup; h += kGroup)
+    sum_across_samples<Wide, kGroup>(samples, sample_count, w + h, sum_s + h, sum_c + h, memo);
+  if constexpr (kGroup > 1) {
+    for (; h < count; ++h)
+      sum_across_samples<Wide, 1>(samples, sample_count, w + h, sum_s + h, sum_c + h, memo);
+  }
   const typename Narrow::V nv = Narrow::set(n);
   for (h = 0; h < count; h += Narrow::kLanes)
     store_harmonics<Narrow>(Narrow::load(sum_s + h), Narrow::load(sum_c + h), nv, sines, cosines,
@@ -240,7 +247,7 @@ static FOURIER_INLINE void analyse_across_samples(const double* samples, double*
 // remain, then Narrow::kLanes at a time, the last block masked. One memo
 // of tier 3's results for the whole range.
 template <class Wide, class Narrow = Wide, int kAcross = 0, int kChains = kDefaultChains,
-          bool kTier1 = true>
+          bool kTier1 = true, int kGroup = kAcrossGroup>
 static FOURIER_INLINE void analyse_range(const double* samples, double* sines, double* cosines,
                                          double* amplitudes, std::int32_t sample_count,
                                          std::int32_t first, std::int32_t limit) {
@@ -261,8 +268,8 @@ static FOURIER_INLINE void analyse_range(const double* samples, double* sines, d
   for (; i < limit; i += Narrow::kLanes) {
     if (across()) {
       if constexpr (kAcross > 0 && kTier1)
-        analyse_across_samples<Wide, Narrow, kAcross>(samples, sines, cosines, amplitudes,
-                                                      sample_count, n, i, limit, memo);
+        analyse_across_samples<Wide, Narrow, kAcross, kGroup>(samples, sines, cosines, amplitudes,
+                                                              sample_count, n, i, limit, memo);
       break;
     }
     analyse_lanes<Narrow, kChains, kTier1>(samples, sines, cosines, amplitudes, sample_count, n, i,
