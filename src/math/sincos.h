@@ -37,9 +37,10 @@ static FOURIER_INLINE SinCos sincos(double x) {
 // j (i 6.28) rounds to the same double for several harmonics i, as it does
 // for many divisor pairs of one product i j (at (N, L) = (1024, 65),
 // x = 0x1.905999999999ap+1 is 11 of the 13 terms that the unfused tiers 1
-// and 2 leave open), and one evaluation of tier 3 costs as much as hundreds
-// of terms. A remembered result is what sincos_tier3 gives for
-// those bits of x, so the memo changes no bit of any result.
+// and 2 leave open), and one evaluation of tier 3 costs as much as a
+// thousand terms or more of the vector variants (bench/kernel_bench's
+// tier3_only). A remembered result is what sincos_tier3 gives for those
+// bits of x, so the memo changes no bit of any result.
 //
 // The memo lives on the stack of the call that declares it: no state
 // between calls, nothing allocated. Only its counts are initialised; the
