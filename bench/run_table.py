@@ -16,7 +16,8 @@ numpy_direct.py with /usr/bin/python3, and prints two tables:
   what-if:  the experiments of bench/whatif.h on the same shapes;
   limits:   ns per term against L = 2 ... 40,000 at N = 1024 and 10^5 for
             every variant and fourier() (bench/limit_scan.py: one
-            repetition, a few minutes; --quick stops N = 10^5 at L = 1,000);
+            repetition, a few minutes; --quick stops N = 10^5 at L = 1,000
+            and repeats it R times, half a minute each);
   and with --markdown the README's two tables, from the same run.
 
 Every figure is the best of R repetitions (interleaved at random across the
@@ -470,8 +471,11 @@ def tables(args):
     RESULTS.mkdir(parents=True, exist_ok=True)
     kbest, kextra, context = run_benchmark("kernel_bench", args.min_time, args.repetitions)
     abest, aextra, _ = run_benchmark("analysis_bench", args.min_time, args.repetitions)
-    scan, scan_columns = limit_scan.measure(BUILD / "bench" / "analysis_bench", args.quick,
-                                            limit_scan.MIN_TIME, limit_scan.REPETITIONS)
+    # The full scan once (minutes a repetition), the quick one as often as
+    # the other benchmarks.
+    scan, scan_columns = limit_scan.measure(
+        BUILD / "bench" / "analysis_bench", args.quick, limit_scan.MIN_TIME,
+        args.repetitions if args.quick else limit_scan.REPETITIONS)
     numpy_ns, numpy_version = run_numpy(args.min_time, args.repetitions)
     if args.no_wine:
         wine, wine_note = None, "not measured (--no-wine)"
