@@ -25,11 +25,13 @@ constexpr double kChainScale = 0x1p-80;
 // tier 3 for the lanes it left open, as the analysis runs it. Like the
 // analysis for harmonics below 41,743, it tells the kernel that the angles
 // lie in the short range [0, 2^18), which every angle of these benchmarks
-// does.
+// does. A memo per
+// vector: tier 3 is timed afresh for every open lane.
 template <class Ops>
 static FOURIER_INLINE void vector_sincos(typename Ops::V x, typename Ops::V* s,
                                          typename Ops::V* c) {
-  fourier_math::sincos_lanes<Ops, fourier_math::Arguments::kShortNonNegative>(x, s, c);
+  fourier_math::Tier3Memo memo;
+  fourier_math::sincos_lanes<Ops, fourier_math::Arguments::kShortNonNegative>(x, s, c, memo);
 }
 
 // Tier 1, then sincos_tier2 and tier 3 for the lanes it
@@ -40,7 +42,10 @@ static FOURIER_INLINE void vector_sincos_tier1(typename Ops::V x, typename Ops::
                                                typename Ops::V* c) {
   constexpr int kAll = (1 << Ops::kLanes) - 1;
   const int done = fourier_math::sincos_tier1<Ops>(x, s, c);
-  if (__builtin_expect(done != kAll, 0)) fourier_math::finish_tier1_lanes<Ops>(x, done, s, c);
+  if (__builtin_expect(done != kAll, 0)) {
+    fourier_math::Tier3Memo memo;
+    fourier_math::finish_tier1_lanes<Ops>(x, done, s, c, memo);
+  }
 }
 
 // n a multiple of Ops::kLanes.

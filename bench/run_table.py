@@ -2,7 +2,7 @@
 """Builds the benchmarks, runs them and prints the kernel and analysis tables.
 
     bench/run_table.py [--min-time S] [--repetitions R] [--no-build]
-                       [--win32-tree DIR | --no-wine] [--markdown]
+                       [--win32-tree DIR | --no-wine] [--markdown] [--quick]
 
 Builds with the `bench` CMake preset (build/bench, Release), runs
 kernel_bench and analysis_bench (Google Benchmark, JSON output), then
@@ -14,6 +14,10 @@ numpy_direct.py with /usr/bin/python3, and prints two tables:
   analysis: ns per term for each shape (N, L) and each implementation, and
             the plain glibc loop's time divided by each one's (the speed-up);
   what-if:  the experiments of bench/whatif.h on the same shapes;
+  limits:   ns per term against L = 2 ... 40,000 at N = 1024 and 10^5 for
+            every variant and fourier() (bench/limit_scan.py: one
+            repetition, a few minutes; --quick stops N = 10^5 at L = 1,000
+            and repeats it R times, half a minute each);
   and with --markdown the README's two tables, from the same run.
 
 Every figure is the best of R repetitions (interleaved at random across the
@@ -35,6 +39,9 @@ import shutil
 import subprocess
 import sys
 from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import limit_scan  # noqa: E402  (beside this script)
 
 ROOT = Path(__file__).resolve().parent.parent
 BUILD = ROOT / "build" / "bench"
@@ -446,6 +453,9 @@ def main():
     parser.add_argument("--no-wine", action="store_true", help="skip the Wine columns")
     parser.add_argument("--markdown", action="store_true",
                         help="print the README's two tables (Markdown) after the others")
+    parser.add_argument("--quick", action="store_true",
+                        help="the limit scan stops N = 10^5 at L = %d (seconds, not minutes)" %
+                        limit_scan.QUICK_LIMIT)
     args = parser.parse_args()
 
     try:
@@ -461,6 +471,11 @@ def tables(args):
     RESULTS.mkdir(parents=True, exist_ok=True)
     kbest, kextra, context = run_benchmark("kernel_bench", args.min_time, args.repetitions)
     abest, aextra, _ = run_benchmark("analysis_bench", args.min_time, args.repetitions)
+    # The full scan once (minutes a repetition), the quick one as often as
+    # the other benchmarks.
+    scan, scan_columns = limit_scan.measure(
+        BUILD / "bench" / "analysis_bench", args.quick, limit_scan.MIN_TIME,
+        args.repetitions if args.quick else limit_scan.REPETITIONS)
     numpy_ns, numpy_version = run_numpy(args.min_time, args.repetitions)
     if args.no_wine:
         wine, wine_note = None, "not measured (--no-wine)"
@@ -480,9 +495,13 @@ def tables(args):
     print(analysis_table(abest, aextra, numpy_ns, wine, wine_note, variants))
     print()
     print(whatif_table(abest, variants))
+    print()
+    print(limit_scan.table(scan, scan_columns))
     if args.markdown:
         print()
         print(markdown_tables(kbest, kextra, abest, numpy_ns, wine, variants, kernels))
+        print()
+        print(limit_scan.table(scan, scan_columns, markdown=True))
 
 
 if __name__ == "__main__":

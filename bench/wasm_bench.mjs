@@ -2,16 +2,20 @@
 // raw fourier() (which copies the samples in and the outputs out, as every
 // call from JavaScript does):
 //   node --no-experimental-fetch bench/wasm_bench.mjs PACKAGE_DIR [MIN_SECONDS] [REPETITIONS]
+//        [N:L,N:L,...]
 // Prints one JSON object: {"scalar/4096/1025": ns, ...}, each the best of
 // REPETITIONS runs of at least MIN_SECONDS; the runs of the two modules
 // alternate, so that a slow spell of the machine does not hit one alone.
+// The shapes are (4096, 1025) and (256, 129) unless given.
 import path from "node:path";
 import { pathToFileURL } from "node:url";
 
-const [packageDir, minSeconds = "0.5", repetitions = "5"] = process.argv.slice(2);
+const [packageDir, minSeconds = "0.5", repetitions = "5", shapeList] = process.argv.slice(2);
 const { load } = await import(pathToFileURL(path.join(packageDir, "fourier.js")).href);
 const modules = { scalar: await load({ simd: false }), simd: await load({ simd: true }) };
-const SHAPES = [[4096, 1025], [256, 129]];
+const SHAPES = shapeList
+  ? shapeList.split(",").map((shape) => shape.split(":").map(Number))
+  : [[4096, 1025], [256, 129]];
 
 function nsPerTerm(engine, n, limit) {
   const samples = new Float64Array(n);

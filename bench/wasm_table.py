@@ -18,6 +18,9 @@ import subprocess
 import sys
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import limit_scan  # noqa: E402  (beside this script)
+
 ROOT = Path(__file__).resolve().parent.parent
 BENCH = ROOT / "build" / "bench" / "bench" / "analysis_bench"
 PACKAGE = ROOT / "build" / "wasm32" / "package"
@@ -27,19 +30,8 @@ PAIRS = [("scalar", "scalar"), ("simd", "sse2")]
 
 def native(min_time, repetitions):
     names = "|".join(f"analysis/{variant}/{n}/{l}" for _, variant in PAIRS for n, l in SHAPES)
-    out = subprocess.run([BENCH, f"--benchmark_filter=^({names})$", "--benchmark_format=json",
-                          f"--benchmark_min_time={min_time}",
-                          f"--benchmark_repetitions={repetitions}",
-                          "--benchmark_enable_random_interleaving=true"],
-                         check=True, capture_output=True, text=True).stdout
-    best = {}
-    for run in json.loads(out)["benchmarks"]:
-        if run.get("run_type") != "iteration":
-            continue
-        _, variant, n, l = run["run_name"].split("/")
-        key = f"{variant}/{n}/{l}"
-        best[key] = min(best.get(key, float("inf")), run["ns_per_term"])
-    return best
+    best = limit_scan.best_per_term(BENCH, f"^({names})$", min_time, repetitions)
+    return {f"{variant}/{n}/{l}": ns for (variant, n, l), ns in best.items()}
 
 
 def wasm(min_time, repetitions):

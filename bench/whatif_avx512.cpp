@@ -3,6 +3,7 @@
 #include "math/simd_avx512.h"
 #include "math/simd_wide.h"
 #include "whatif.h"
+#include "whatif_across.h"
 
 namespace {
 
@@ -27,11 +28,19 @@ struct GatherOps : Avx512Ops {
 template <int W, class Ops = Avx512Ops>
 void blocked(const double* samples, double* sines, double* cosines, double* amplitudes,
              std::int32_t sample_count, std::int32_t first_harmonic, std::int32_t harmonic_limit) {
-  fourier_analysis::analyse_range<fourier_math::WideOps<Ops, W>, Ops>(
+  fourier_analysis::analyse_range<fourier_math::WideOps<Ops, W>, Ops,
+                                  fourier_analysis::kAvx512Across>(
       samples, sines, cosines, amplitudes, sample_count, first_harmonic, harmonic_limit);
 }
 
+// The variant's blocking, for whatif_across.h.
+using Blocks = fourier_math::WideOps<Avx512Ops, fourier_analysis::kAvx512LockstepVectors>;
+
 const whatif::Experiment kExperiments[] = {
+    {"avx512_lanes", whatif::across<Blocks, Avx512Ops, 0>},
+    {"avx512_across", whatif::across<Blocks, Avx512Ops, whatif::kMostAcross>},
+    {"avx512_across_g1", whatif::across<Blocks, Avx512Ops, whatif::kMostAcross, 1>},
+    {"avx512_across_g4", whatif::across<Blocks, Avx512Ops, whatif::kMostAcross, 4>},
     {"avx512_x1", blocked<1>},
     {"avx512_x3", blocked<3>},
     {"avx512_gather", blocked<2, GatherOps>},

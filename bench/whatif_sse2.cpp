@@ -3,6 +3,7 @@
 #include "math/simd_sse2.h"
 #include "math/simd_wide.h"
 #include "whatif.h"
+#include "whatif_across.h"
 
 namespace {
 
@@ -15,14 +16,22 @@ template <int W, bool kTier1 = true>
 void blocked(const double* samples, double* sines, double* cosines, double* amplitudes,
              std::int32_t sample_count, std::int32_t first_harmonic, std::int32_t harmonic_limit) {
   fourier_analysis::analyse_range<fourier_math::WideOps<Sse2Ops, W>, Sse2Ops,
-                                  fourier_analysis::kDefaultChains, kTier1>(
-      samples, sines, cosines, amplitudes, sample_count, first_harmonic, harmonic_limit);
+                                  fourier_analysis::kSse2Across, fourier_analysis::kDefaultChains,
+                                  kTier1>(samples, sines, cosines, amplitudes, sample_count,
+                                          first_harmonic, harmonic_limit);
 }
+
+// The variant's blocking, for whatif_across.h.
+using Blocks = fourier_math::WideOps<Sse2Ops, fourier_analysis::kLockstepVectors>;
 
 const whatif::Experiment kExperiments[] = {
     {"sse2_before", blocked<4, false>},
     {"sse2_x1", blocked<1>},
     {"sse2_x4", blocked<4>},
+    {"sse2_lanes", whatif::across<Blocks, Sse2Ops, 0>},
+    {"sse2_across", whatif::across<Blocks, Sse2Ops, whatif::kMostAcross>},
+    {"sse2_across_g1", whatif::across<Blocks, Sse2Ops, whatif::kMostAcross, 1>},
+    {"sse2_across_g4", whatif::across<Blocks, Sse2Ops, whatif::kMostAcross, 4>},
 };
 
 }  // namespace

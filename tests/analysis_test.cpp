@@ -2,15 +2,18 @@
 // agreement with the MPFR reference.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "analysis/analyse.h"
 #include "analysis/variants.h"
 #include "fixtures.h"
 #include "fourier.h"
@@ -18,6 +21,7 @@
 #include "math/sincos_tier2.h"
 #include "math/sincos_tier1.h"
 #include "reference.h"
+#include "sparse_reference.h"
 #include "variants_under_test.h"
 
 namespace {
@@ -30,14 +34,22 @@ using fixtures::Outputs;
 using under_test::NamedVariant;
 using under_test::variants;
 
-// Compares every written slot 1 ... limit - 1 with the reference bit for bit,
-// and checks index 0 and the slots past the limit still hold the canary.
-void expect_matches_reference(const std::vector<double>& samples, std::int32_t limit,
-                              const std::string& what) {
-  const std::int32_t n = static_cast<std::int32_t>(samples.size());
+// The reference's harmonics 1 ... limit - 1 of the samples, the other slots
+// holding the canary.
+Outputs reference_outputs(const std::vector<double>& samples, std::int32_t limit) {
   Outputs want(static_cast<std::size_t>(limit));
   reference::fourier(samples.data(), want.sines.data(), want.cosines.data(), want.amplitudes.data(),
-                     n, limit);
+                     static_cast<std::int32_t>(samples.size()), limit);
+  return want;
+}
+
+// Runs every variant on harmonics 1 ... limit - 1 and compares every slot
+// with want's bit for bit: the written ones with the reference's, index 0
+// and the slots past the limit with the canary. want may hold more
+// harmonics than the limit: they do not depend on it.
+void expect_variants_give(const std::vector<double>& samples, std::int32_t limit,
+                          const Outputs& want, const std::string& what) {
+  const std::int32_t n = static_cast<std::int32_t>(samples.size());
   for (const NamedVariant& v : variants()) {
     Outputs got(static_cast<std::size_t>(limit));
     const std::vector<double> before = samples;
@@ -45,19 +57,30 @@ void expect_matches_reference(const std::vector<double>& samples, std::int32_t l
     EXPECT_EQ(samples, before);
     int shown = 0;
     for (std::size_t i = 0; i < got.sines.size(); ++i) {
-      const bool ok = reference::same(got.sines[i], want.sines[i]) &&
-                      reference::same(got.cosines[i], want.cosines[i]) &&
-                      reference::same(got.amplitudes[i], want.amplitudes[i]);
-      if (!ok && shown++ < 5) {
-        ADD_FAILURE() << what << ", " << v.name << ", harmonic " << i << ": got ("
-                      << reference::hex(got.sines[i]) << ", " << reference::hex(got.cosines[i])
-                      << ", " << reference::hex(got.amplitudes[i]) << ") want ("
-                      << reference::hex(want.sines[i]) << ", " << reference::hex(want.cosines[i])
-                      << ", " << reference::hex(want.amplitudes[i]) << ")";
+      const bool written = i >= 1 && i < static_cast<std::size_t>(limit);
+      for (int k = 0; k < 3; ++k) {
+        const double expected = written ? want.array(k)[i] : kCanary;
+        if (!reference::same(got.array(k)[i], expected) && shown++ < 5)
+          ADD_FAILURE() << what << ", " << v.name << ", harmonic " << i << ", array " << k
+                        << ": got " << reference::hex(got.array(k)[i]) << " want "
+                        << reference::hex(expected);
       }
     }
-    EXPECT_EQ(reference::bits(got.sines[0]), reference::bits(kCanary)) << v.name;
   }
+}
+
+// Every variant against the reference, bit for bit.
+void expect_matches_reference(const std::vector<double>& samples, std::int32_t limit,
+                              const std::string& what) {
+  expect_variants_give(samples, limit, reference_outputs(samples, limit), what);
+}
+
+// n samples uniform in [-1, 1), from the seed.
+std::vector<double> random_samples(std::int32_t n, std::uint64_t seed) {
+  std::mt19937_64 g(seed);
+  std::vector<double> samples(static_cast<std::size_t>(n));
+  for (double& x : samples) x = std::uniform_real_distribution<double>(-1, 1)(g);
+  return samples;
 }
 
 TEST(Analysis, LimitBelowTwoTouchesNothing) {
@@ -364,6 +387,112 @@ TEST(Analysis, LargeCallMatchesReference) {
   expect_matches_reference(samples, 19, "large");
   std::printf("fourier() uses the %s variant for (4099, 19)\n",
               fourier_analysis::variant_name(fourier_analysis::choose_variant(4099 * 18)));
+}
+
+// One, two and three harmonics of a long series, where the variants run the
+// harmonics across the samples: every sum still takes its samples in order,
+// and a sum over 10^5 random samples shows any other order in its last
+// bits. An odd count leaves a partial last block.
+TEST(FewHarmonics, LongSeriesMatchReference) {
+  const std::vector<double> samples = random_samples(100003, 41);
+  const Outputs want = reference_outputs(samples, 4);
+  for (const std::int32_t limit : {2, 3, 4})
+    expect_variants_give(samples, limit, want, "limit " + std::to_string(limit));
+}
+
+// Every tail of 1 to 33 harmonics after the blocks of whole vectors, on
+// both sides of every variant's crossover (the most harmonics it runs
+// across the samples is below 16 for each), with counts that end in a
+// whole block, a partial one or have one sample after j = 0.
+TEST(FewHarmonics, TailsOnBothSidesOfTheCrossovers) {
+  for (const std::int32_t n : {2, 3, 65, 66, 1000}) {
+    const std::vector<double> samples = random_samples(n, static_cast<std::uint64_t>(n));
+    const Outputs want = reference_outputs(samples, 34);
+    for (std::int32_t limit = 2; limit <= 34; ++limit)
+      expect_variants_give(samples, limit, want,
+                           "n " + std::to_string(n) + ", limit " + std::to_string(limit));
+  }
+}
+
+// A tail that ends at the last harmonic whose angles stay in tier 1's range
+// (41,742: every angle below 2^18) runs across the samples, one that ends
+// past it does not. Ranges of 1 to 8 harmonics ending on either side, bit
+// for bit.
+TEST(FewHarmonics, TailsAtTheEndOfTierOne) {
+  std::int32_t last = 1;
+  while (fourier_analysis::angles_in_tier1_range(static_cast<double>(last + 1))) ++last;
+  const std::int32_t n = 50;
+  const std::vector<double> samples = random_samples(n, 43);
+  const std::int32_t slots = last + 5;
+  Outputs want(static_cast<std::size_t>(slots));
+  for (std::int32_t i = last - 9; i < slots; ++i)
+    reference::harmonic(samples.data(), n, i, &want.sines[i], &want.cosines[i],
+                        &want.amplitudes[i]);
+  for (const NamedVariant& v : variants()) {
+    for (std::int32_t limit = last - 1; limit < slots; ++limit) {
+      for (std::int32_t first = limit - 8; first < limit; ++first) {
+        Outputs got(static_cast<std::size_t>(slots));
+        v.entry(samples.data(), got.sines.data(), got.cosines.data(), got.amplitudes.data(), n,
+                first, limit);
+        int shown = 0;
+        for (std::int32_t i = first; i < limit; ++i)
+          for (int k = 0; k < 3; ++k)
+            if (!reference::same(got.array(k)[i], want.array(k)[i]) && shown++ < 3)
+              ADD_FAILURE() << v.name << ", [" << first << ", " << limit << "), harmonic " << i
+                            << ", array " << k << ": " << reference::hex(got.array(k)[i])
+                            << " want " << reference::hex(want.array(k)[i]);
+      }
+    }
+  }
+}
+
+// An angle that tier 3 alone settles, met again and again in one call: the
+// call's memo must give tier 3's bits each time. At (1024, 65) the angle
+// 0x1.905999999999ap+1 is x(i, j) for the divisor pairs i j = 510; and for
+// other counts, angles that the unfused tiers 1 and 2 leave open and that
+// recur for several (i, j), found here, each with impulses at its samples
+// (so that every output it enters is that angle's sine or cosine, scaled)
+// against the sparse reference.
+TEST(RepeatedHardAngles, MatchReference) {
+  expect_matches_reference(random_samples(1024, 47), 65, "(1024, 65)");
+  for (const std::int32_t n : {512, 1000, 2048, 4096}) {
+    std::map<std::uint64_t, std::vector<std::pair<std::int32_t, std::int32_t>>> open;
+    for (std::int32_t i = 1; i < 160; ++i) {
+      const double w = static_cast<double>(i) * 6.28;
+      for (std::int32_t j = 1; j < n; ++j) {
+        const double x = (static_cast<double>(j) * w) / static_cast<double>(n);
+        double s, c;
+        if (fourier_math::sincos_tier1<fourier_math::ScalarOps>(x, &s, &c) ||
+            fourier_math::sincos_tier2<fourier_math::ScalarOps>(x, &s, &c))
+          continue;
+        open[reference::bits(x)].emplace_back(i, j);
+      }
+    }
+    const auto most = std::max_element(open.begin(), open.end(), [](const auto& a, const auto& b) {
+      return a.second.size() < b.second.size();
+    });
+    ASSERT_NE(most, open.end()) << "n " << n;
+    ASSERT_GE(most->second.size(), 3u) << "n " << n << ": no angle recurs";
+    sparse::Signal signal;
+    std::int32_t limit = 2;
+    for (const auto& [i, j] : most->second) {
+      signal[j] = 1.0 + 0.25 * static_cast<double>(signal.size());
+      limit = std::max(limit, i + 1);
+    }
+    std::vector<double> samples(static_cast<std::size_t>(n), 0.0);
+    for (const auto& [j, value] : signal) samples[static_cast<std::size_t>(j)] = value;
+    Outputs want(static_cast<std::size_t>(limit));
+    for (std::int32_t i = 1; i < limit; ++i) {
+      const sparse::Harmonic h = sparse::harmonic(signal, n, i);
+      want.sines[i] = h.sine;
+      want.cosines[i] = h.cosine;
+      want.amplitudes[i] = h.amplitude;
+    }
+    expect_variants_give(samples, limit, want,
+                         "n " + std::to_string(n) +
+                             ", x = " + reference::hex(reference::from_bits(most->first)) + " at " +
+                             std::to_string(most->second.size()) + " terms");
+  }
 }
 
 // fourier_range and every variant's first-harmonic argument: a range gives

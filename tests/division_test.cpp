@@ -2,18 +2,21 @@
 // bit, in every case its argument separates: a = +0, N a power of two (y
 // exact), z = a / N a double, z as close to a midpoint as a double a allows,
 // z and a at the edges of their binades, the counts near 2^31, and the
-// angles' numerators a = j (i 6.28) as the analysis forms them.
+// angles' numerators a = j (i 6.28) as the analysis forms them; one at a
+// time in scalar fused arithmetic, and in the lanes of every fused row of
+// the variant table that this CPU runs.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <random>
+#include <vector>
 
 #include "analysis/variants.h"
 #include "math/divide_by_count.h"
 #include "distributions.h"
-#include "division_lanes.h"
 #include "reference.h"
 #include "scalar_fma_ops.h"
 
@@ -33,37 +36,45 @@ double fused_quotient(double a, std::int32_t n) {
   return fourier_math::divide_by_count<Fused>(a, fourier_math::count_divisor<Fused>(count));
 }
 
-// The AVX2 lanes' spelling of the same operations, where this CPU runs the
-// AVX2 variant; null elsewhere.
-using LaneQuotients = void (*)(const double* a, const double* n, double* x);
-LaneQuotients avx2_quotients() {
-#if defined(FOURIER_X86)
-  const fourier_analysis::VariantRow* row = fourier_analysis::find_variant("avx2");
-  if (row != nullptr && fourier_analysis::runs_here(*row)) return division_lanes::avx2;
-#endif
-  return nullptr;
+// The division of every fused row of the variant table that this CPU runs:
+// the same operations as divide_by_count<Fused>, in the row's own lanes.
+std::vector<const fourier_analysis::VariantRow*> fused_rows() {
+  std::vector<const fourier_analysis::VariantRow*> rows;
+  for (const fourier_analysis::VariantRow* row : fourier_analysis::variant_table())
+    if (row->fused && fourier_analysis::runs_here(*row)) rows.push_back(row);
+  return rows;
 }
 
 // Compares quotients with the IEEE ones, one at a time through the scalar
-// fused operations and, four different counts at a time, through the AVX2
-// lanes; reports the first few that differ.
+// fused operations and, a vector of different counts at a time, through
+// the lanes of every fused row; reports the first few that differ.
 class Quotients {
  public:
+  Quotients() {
+    for (const fourier_analysis::VariantRow* row : fused_rows()) lanes_.push_back({row});
+  }
   void check(double a, std::int32_t n) {
     ++checked_;
     compare("fused", a, n, fused_quotient(a, n));
-    if (lanes_ == nullptr) return;
-    pending_a_[pending_] = a;
-    pending_n_[pending_] = static_cast<double>(n);
-    if (++pending_ == 4) flush();
+    for (Lanes& l : lanes_) {
+      l.a[l.pending] = a;
+      l.n[l.pending] = static_cast<double>(n);
+      if (++l.pending == l.row->lanes) flush(l);
+    }
   }
   long long checked() const { return checked_; }
   int mismatches() {
-    flush();
+    for (Lanes& l : lanes_) flush(l);
     return mismatches_;
   }
 
  private:
+  static constexpr int kMostLanes = 16;
+  struct Lanes {
+    const fourier_analysis::VariantRow* row;
+    double a[kMostLanes], n[kMostLanes];
+    int pending = 0;
+  };
   void compare(const char* how, double a, std::int32_t n, double got) {
     const double want = a / static_cast<double>(n);
     if (bits(got) != bits(want) && ++mismatches_ <= 10) {
@@ -71,19 +82,18 @@ class Quotients {
                     << reference::hex(got) << ", want " << reference::hex(want);
     }
   }
-  void flush() {
-    if (pending_ == 0) return;
-    for (int lane = pending_; lane < 4; ++lane) pending_a_[lane] = 0.0, pending_n_[lane] = 1.0;
-    double x[4];
-    lanes_(pending_a_, pending_n_, x);
-    for (int lane = 0; lane < pending_; ++lane)
-      compare("avx2", pending_a_[lane], static_cast<std::int32_t>(pending_n_[lane]), x[lane]);
-    pending_ = 0;
+  void flush(Lanes& l) {
+    if (l.pending == 0) return;
+    ASSERT_LE(l.row->lanes, kMostLanes);
+    for (int lane = l.pending; lane < l.row->lanes; ++lane) l.a[lane] = 0.0, l.n[lane] = 1.0;
+    double x[kMostLanes];
+    l.row->division(l.a, l.n, x);
+    for (int lane = 0; lane < l.pending; ++lane)
+      compare(l.row->name, l.a[lane], static_cast<std::int32_t>(l.n[lane]), x[lane]);
+    l.pending = 0;
   }
 
-  LaneQuotients lanes_ = avx2_quotients();
-  double pending_a_[4], pending_n_[4];
-  int pending_ = 0;
+  std::vector<Lanes> lanes_;
   long long checked_ = 0;
   int mismatches_ = 0;
 };
@@ -134,6 +144,9 @@ TEST(Division, NamedCases) {
     q.check(c.a, c.n);
   }
   EXPECT_EQ(q.mismatches(), 0);
+  std::printf("the lanes of %zu fused rows:", fused_rows().size());
+  for (const fourier_analysis::VariantRow* row : fused_rows()) std::printf(" %s", row->name);
+  std::printf("\n");
 }
 
 // Every count below 2^16 and the 2^16 counts below 2^31, with random a.
@@ -247,7 +260,7 @@ TEST(Division, BinadeEdges) {
 TEST(Division, AnglesTheAnalysisForms) {
   std::mt19937_64 g(6);
   Quotients q;
-  const std::int32_t harmonics[] = {1, 2, 3, 1000, 5217, 5218, 65535, kMaxCount};
+  const std::int32_t harmonics[] = {1, 2, 3, 1000, 5217, 5218, 41742, 41743, 65535, kMaxCount};
   for (std::int32_t n = 1; n <= 300; ++n)
     for (const std::int32_t i : harmonics)
       for (std::int32_t j = 0; j < n; ++j)

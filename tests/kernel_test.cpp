@@ -328,3 +328,44 @@ TEST(Tier1, BoundaryRows) {
 }
 
 }  // namespace
+
+namespace {
+
+// The memo of one call gives tier 3's own bits for every angle, whether it
+// computed the angle just now, remembers it, or has replaced it and
+// computes it again: a pattern of 150 distinct angles, more than the memo
+// holds, each met three times at growing distances, with one angle that
+// recurs between every two others.
+TEST(Tier3Memo, GivesTierThreeBitsThroughRepeatsAndReplacement) {
+  std::mt19937_64 g(31);
+  std::vector<double> angles;
+  for (int k = 0; k < 150; ++k) angles.push_back(distributions::log_uniform(g));
+  const double recurring = 0x1.905999999999ap+1;  // x(i, j) of i j = 510 at N = 1024
+  std::vector<double> pattern;
+  for (int round = 0; round < 3; ++round) {
+    for (std::size_t k = 0; k < angles.size(); k += static_cast<std::size_t>(1 + round)) {
+      pattern.push_back(angles[k]);
+      pattern.push_back(recurring);
+    }
+  }
+  fourier_math::Tier3Memo memo;
+  int wrong = 0;
+  for (const double x : pattern) {
+    SinCos want;
+    fourier_math::sincos_tier3(x, &want);
+    const SinCos got = fourier_math::sincos_tier3_remembered(x, memo);
+    if ((!reference::same(got.sin, want.sin) || !reference::same(got.cos, want.cos)) && wrong++ < 5)
+      ADD_FAILURE() << "x = " << reference::hex(x) << ": (" << reference::hex(got.sin) << ", "
+                    << reference::hex(got.cos) << ") want (" << reference::hex(want.sin) << ", "
+                    << reference::hex(want.cos) << ")";
+    ASSERT_LE(memo.count, fourier_math::Tier3Memo::kEntries);
+  }
+  EXPECT_EQ(memo.count, fourier_math::Tier3Memo::kEntries);
+  // +0 and -0 are different angles to the memo (their sines differ).
+  fourier_math::Tier3Memo zeros;
+  EXPECT_FALSE(std::signbit(fourier_math::sincos_tier3_remembered(0.0, zeros).sin));
+  EXPECT_TRUE(std::signbit(fourier_math::sincos_tier3_remembered(-0.0, zeros).sin));
+  EXPECT_EQ(zeros.count, 2);
+}
+
+}  // namespace

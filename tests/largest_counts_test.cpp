@@ -10,7 +10,7 @@
 //
 // Each count runs harmonic 1 through fourier() (the best variant) and
 // through every other variant this CPU runs, in parallel threads; 2^31 - 1
-// also runs one harmonic whose angles pass 2^15 (the unblocked loop of tier
+// also runs one harmonic whose angles pass 2^18 (the unblocked loop of tier
 // 2) through fourier_range(). Each pass reads the 16 GiB once, a few
 // seconds; the sanitizer build, several times slower, leaves out the
 // unblocked harmonic (the blocked loop is the one that overflowed).
@@ -46,9 +46,9 @@ using fixtures::kCanary;
 
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 
-// A harmonic of 2^15 / 6.28 and more: its angles pass 2^15. It runs at
+// A harmonic above 2^18 / 6.28: its angles pass tier 1's range, 2^18. It runs at
 // 2^31 - 1 only, and not in the sanitizer build.
-constexpr std::int32_t kUnblockedHarmonic = 5300;
+constexpr std::int32_t kUnblockedHarmonic = 41800;
 #if defined(FOURIER_SANITIZED)
 constexpr bool kWithUnblocked = false;
 #else

@@ -14,8 +14,8 @@ using Ops = fourier_math::ScalarOps;
 void analyse_scalar(const double* samples, double* sines, double* cosines, double* amplitudes,
                     std::int32_t sample_count, std::int32_t first_harmonic,
                     std::int32_t harmonic_limit) {
-  analyse_range<Ops>(samples, sines, cosines, amplitudes, sample_count, first_harmonic,
-                     harmonic_limit);
+  analyse_range<Ops, Ops, kScalarAcross>(samples, sines, cosines, amplitudes, sample_count,
+                                         first_harmonic, harmonic_limit);
 }
 
 }  // namespace

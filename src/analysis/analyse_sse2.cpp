@@ -16,8 +16,8 @@ using Blocks = fourier_math::WideOps<Ops, kLockstepVectors>;
 void analyse_sse2(const double* samples, double* sines, double* cosines, double* amplitudes,
                   std::int32_t sample_count, std::int32_t first_harmonic,
                   std::int32_t harmonic_limit) {
-  analyse_range<Blocks, Ops>(samples, sines, cosines, amplitudes, sample_count, first_harmonic,
-                             harmonic_limit);
+  analyse_range<Blocks, Ops, kSse2Across>(samples, sines, cosines, amplitudes, sample_count,
+                                          first_harmonic, harmonic_limit);
 }
 
 }  // namespace

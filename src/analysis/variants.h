@@ -39,6 +39,11 @@ using Variant = void (*)(const double* samples, double* sines, double* cosines, 
 // with the same arithmetic.
 using TierLanes = int (*)(const double* x, double* s, double* c);
 
+// The quotients of the analysis's angles on one vector of the variant
+// (math/divide_by_count.h): x[k] = a[k] / n[k] rounded, each lane with its
+// own count. The tests hold every lane to the IEEE division.
+using DivisionLanes = void (*)(const double* a, const double* n, double* x);
+
 // What the CPU checks of the rows read from the CPU and the operating
 // system (x86: CPUID and XGETBV), read once per choice. A register the CPU
 // was not asked for reads 0: leaf 7 when leaf 1 lacks AVX, FMA or OSXSAVE or
@@ -78,6 +83,7 @@ struct VariantRow {
   CpuCheck cpu_runs_it = kEveryCpuRunsIt;
   TierLanes tier1 = nullptr;  // every x[k] in (0, 2^18)
   TierLanes tier2 = nullptr;
+  DivisionLanes division = nullptr;
   int lanes = 0;       // doubles per vector
   bool fused = false;  // whether the kernel uses fused multiply-adds
 };

@@ -8,9 +8,10 @@
 // (-ffp-contract=off) and x87 excess precision on 32-bit x86 (-msse2
 // -mfpmath=sse). Fused multiply-adds appear only where the code asks for one
 // by name (Ops::mul_add, neg_mul_add, fms), and only fuse where the
-// instruction set has them (Ops::kHasFma): the AVX2 tier 2 is built around
-// them, each accounted for in its error bound; elsewhere these names are a
-// plain multiply and add.
+// instruction set has them (Ops::kHasFma): the fused tiers are built around
+// them, each accounted for in its error bound; elsewhere mul_add and
+// neg_mul_add are a plain multiply and add, and fms, which has no unfused
+// meaning, does not exist.
 #if defined(__i386__) && !defined(__SSE2_MATH__)
 #error "32-bit x86 builds need -msse2 -mfpmath=sse: x87 arithmetic would change results"
 #endif

@@ -73,6 +73,15 @@ static FOURIER_INLINE typename Ops::V divide_by_count(typename Ops::V a,
   }
 }
 
+// divide_by_count on the Ops::kLanes doubles of a, lane k by its own count
+// n[k] (1 <= n[k] <= 2^31 - 1), into x. For tests that reach a variant's
+// division through a function pointer.
+template <class Ops>
+static FOURIER_INLINE void divide_by_count_arrays(const double* a, const double* n, double* x) {
+  const CountDivisor<Ops> divisor = count_divisor<Ops>(Ops::load(n));
+  Ops::store(x, divide_by_count<Ops>(Ops::load(a), divisor));
+}
+
 }  // namespace fourier_math
 
 #endif  // FOURIER_DIVIDE_BY_COUNT_H

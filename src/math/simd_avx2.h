@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "math/compiler.h"
-#include "math/table_row.h"
+#include "math/keyed_row.h"
 
 namespace fourier_math {
 
@@ -67,6 +67,9 @@ struct Avx2Ops {
   static FOURIER_INLINE V select(M mask, V a, V b) { return _mm256_blendv_pd(b, a, mask); }
   static FOURIER_INLINE V select_by_sign(V s, V a, V b) { return _mm256_blendv_pd(b, a, s); }
   static FOURIER_INLINE int movemask(M mask) { return _mm256_movemask_pd(mask); }
+  // (a_k, b_k) for the even lanes k, and for the odd ones, in lane order.
+  static FOURIER_INLINE V zip_even(V a, V b) { return _mm256_unpacklo_pd(a, b); }
+  static FOURIER_INLINE V zip_odd(V a, V b) { return _mm256_unpackhi_pd(a, b); }
 
   // The four doubles at table[offset ... offset + 3] of each lane: one
   // 32-byte load per lane and a 4x4 transpose, cheaper than hardware gathers
@@ -87,15 +90,15 @@ struct Avx2Ops {
 #endif
   }
   // Row (keys[lane] mod kRows) of a table of kRows rows of four doubles,
-  // for each lane, into its four columns (see table_row): the keys are read
+  // for each lane, into its four columns (see keyed_row): the keys are read
   // from memory, no moves from vector to integer registers.
   template <std::uint32_t kRows>
   static FOURIER_INLINE void load_rows(const double* table, const std::uint64_t* keys, V* r0, V* r1,
                                        V* r2, V* r3) {
-    transpose_rows(_mm256_loadu_pd(table_row<kRows>(table, keys[0])),
-                   _mm256_loadu_pd(table_row<kRows>(table, keys[1])),
-                   _mm256_loadu_pd(table_row<kRows>(table, keys[2])),
-                   _mm256_loadu_pd(table_row<kRows>(table, keys[3])), r0, r1, r2, r3);
+    transpose_rows(_mm256_loadu_pd(keyed_row<kRows>(table, keys[0])),
+                   _mm256_loadu_pd(keyed_row<kRows>(table, keys[1])),
+                   _mm256_loadu_pd(keyed_row<kRows>(table, keys[2])),
+                   _mm256_loadu_pd(keyed_row<kRows>(table, keys[3])), r0, r1, r2, r3);
   }
   // Rows a, b, c, d (one per lane) into their four columns.
   static FOURIER_INLINE void transpose_rows(V a, V b, V c, V d, V* r0, V* r1, V* r2, V* r3) {

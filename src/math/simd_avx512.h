@@ -25,7 +25,7 @@
 #include <cstdint>
 
 #include "math/compiler.h"
-#include "math/table_row.h"
+#include "math/keyed_row.h"
 
 namespace fourier_math {
 
@@ -86,6 +86,9 @@ struct Avx512Ops {
     return select(_mm512_cmplt_epi64_mask(bits(s), _mm512_setzero_si512()), a, b);
   }
   static FOURIER_INLINE int movemask(M mask) { return mask; }
+  // (a_k, b_k) for the even lanes k, and for the odd ones, in lane order.
+  static FOURIER_INLINE V zip_even(V a, V b) { return _mm512_unpacklo_pd(a, b); }
+  static FOURIER_INLINE V zip_odd(V a, V b) { return _mm512_unpackhi_pd(a, b); }
 
   // The four doubles at table[offset ... offset + 3] of each lane (offsets
   // below 2^32), through memory: eight 32-byte loads and a transpose; four
@@ -101,12 +104,12 @@ struct Avx512Ops {
     transpose_rows(pair(0), pair(1), pair(2), pair(3), r0, r1, r2, r3);
   }
   // Row (keys[lane] mod kRows) of a table of kRows rows of four doubles,
-  // for each lane, into its four columns (see table_row).
+  // for each lane, into its four columns (see keyed_row).
   template <std::uint32_t kRows>
   static FOURIER_INLINE void load_rows(const double* table, const std::uint64_t* keys, V* r0, V* r1,
                                        V* r2, V* r3) {
     const auto pair = [&](int lane) {
-      return row_pair(table_row<kRows>(table, keys[lane]), table_row<kRows>(table, keys[lane + 4]));
+      return row_pair(keyed_row<kRows>(table, keys[lane]), keyed_row<kRows>(table, keys[lane + 4]));
     };
     transpose_rows(pair(0), pair(1), pair(2), pair(3), r0, r1, r2, r3);
   }

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "math/compiler.h"
-#include "math/table_row.h"
+#include "math/keyed_row.h"
 
 namespace fourier_math {
 
@@ -29,11 +29,10 @@ struct ScalarOps {
   static FOURIER_INLINE V sqrt(V a) { return __builtin_sqrt(a); }  // sqrtsd
   static FOURIER_INLINE V abs(V a) { return __builtin_fabs(a); }
   // a * b + c and c - a * b: fused (one rounding) where kHasFma, here two
-  // roundings, as written.
+  // roundings, as written. The fused layers alone have fms (a * b - c with
+  // one rounding): code that calls it on this layer does not compile.
   static FOURIER_INLINE V mul_add(V a, V b, V c) { return a * b + c; }
   static FOURIER_INLINE V neg_mul_add(V a, V b, V c) { return c - a * b; }
-  // a * b - c with one rounding; only called when kHasFma.
-  static FOURIER_INLINE V fms(V a, V b, V c) { return a * b - c; }
 
   static FOURIER_INLINE U bits(V a) {
     U u;
@@ -86,11 +85,11 @@ struct ScalarOps {
     *r3 = row[3];
   }
   // Row (keys[lane] mod kRows) of a table of kRows rows of four doubles,
-  // for each lane, into its four columns (see table_row).
+  // for each lane, into its four columns (see keyed_row).
   template <std::uint32_t kRows>
   static FOURIER_INLINE void load_rows(const double* table, const std::uint64_t* keys, V* r0, V* r1,
                                        V* r2, V* r3) {
-    gather_row(table_row<kRows>(table, keys[0]), 0, r0, r1, r2, r3);
+    gather_row(keyed_row<kRows>(table, keys[0]), 0, r0, r1, r2, r3);
   }
 };
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "math/compiler.h"
-#include "math/table_row.h"
+#include "math/keyed_row.h"
 
 namespace fourier_math {
 
@@ -28,10 +28,9 @@ struct Sse2Ops {
   static FOURIER_INLINE V min(V a, V b) { return _mm_min_pd(a, b); }
   static FOURIER_INLINE V sqrt(V a) { return _mm_sqrt_pd(a); }
   static FOURIER_INLINE V abs(V a) { return _mm_andnot_pd(_mm_set1_pd(-0.0), a); }
-  // Two roundings each: no fused multiply-add in SSE2.
+  // Two roundings each: no fused multiply-add in SSE2 (and no fms).
   static FOURIER_INLINE V mul_add(V a, V b, V c) { return _mm_add_pd(_mm_mul_pd(a, b), c); }
   static FOURIER_INLINE V neg_mul_add(V a, V b, V c) { return _mm_sub_pd(c, _mm_mul_pd(a, b)); }
-  static FOURIER_INLINE V fms(V a, V b, V c) { return _mm_sub_pd(_mm_mul_pd(a, b), c); }
 
   static FOURIER_INLINE U bits(V a) { return _mm_castpd_si128(a); }
   static FOURIER_INLINE V from_bits(U u) { return _mm_castsi128_pd(u); }
@@ -71,6 +70,9 @@ struct Sse2Ops {
     return _mm_or_pd(_mm_and_pd(full, a), _mm_andnot_pd(full, b));
   }
   static FOURIER_INLINE int movemask(M mask) { return _mm_movemask_pd(mask); }
+  // (a_k, b_k) for the even lanes k, and for the odd ones, in lane order.
+  static FOURIER_INLINE V zip_even(V a, V b) { return _mm_unpacklo_pd(a, b); }
+  static FOURIER_INLINE V zip_odd(V a, V b) { return _mm_unpackhi_pd(a, b); }
 
   // The four doubles at table[offset ... offset + 3] of each lane: two
   // 16-byte loads per lane and a transpose. The offsets are small (below
@@ -80,11 +82,11 @@ struct Sse2Ops {
                    table + _mm_cvtsi128_si32(_mm_unpackhi_epi64(offset, offset)), r0, r1, r2, r3);
   }
   // Row (keys[lane] mod kRows) of a table of kRows rows of four doubles,
-  // for each lane, into its four columns (see table_row).
+  // for each lane, into its four columns (see keyed_row).
   template <std::uint32_t kRows>
   static FOURIER_INLINE void load_rows(const double* table, const std::uint64_t* keys, V* r0, V* r1,
                                        V* r2, V* r3) {
-    transpose_rows(table_row<kRows>(table, keys[0]), table_row<kRows>(table, keys[1]), r0, r1, r2,
+    transpose_rows(keyed_row<kRows>(table, keys[0]), keyed_row<kRows>(table, keys[1]), r0, r1, r2,
                    r3);
   }
   static FOURIER_INLINE void transpose_rows(const double* row0, const double* row1, V* r0, V* r1,

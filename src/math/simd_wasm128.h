@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "math/compiler.h"
-#include "math/table_row.h"
+#include "math/keyed_row.h"
 
 namespace fourier_math {
 
@@ -37,10 +37,9 @@ struct Wasm128Ops {
   static FOURIER_INLINE V min(V a, V b) { return wasm_f64x2_pmin(a, b); }
   static FOURIER_INLINE V sqrt(V a) { return wasm_f64x2_sqrt(a); }
   static FOURIER_INLINE V abs(V a) { return wasm_f64x2_abs(a); }
-  // Two roundings each.
+  // Two roundings each (and no fms).
   static FOURIER_INLINE V mul_add(V a, V b, V c) { return add(mul(a, b), c); }
   static FOURIER_INLINE V neg_mul_add(V a, V b, V c) { return sub(c, mul(a, b)); }
-  static FOURIER_INLINE V fms(V a, V b, V c) { return sub(mul(a, b), c); }
 
   static FOURIER_INLINE U bits(V a) { return a; }
   static FOURIER_INLINE V from_bits(U u) { return u; }
@@ -72,6 +71,9 @@ struct Wasm128Ops {
   }
   static FOURIER_INLINE V select_by_sign(V s, V a, V b) { return select(s, a, b); }
   static FOURIER_INLINE int movemask(M mask) { return static_cast<int>(wasm_i64x2_bitmask(mask)); }
+  // (a_k, b_k) for the even lanes k, and for the odd ones, in lane order.
+  static FOURIER_INLINE V zip_even(V a, V b) { return wasm_i64x2_shuffle(a, b, 0, 2); }
+  static FOURIER_INLINE V zip_odd(V a, V b) { return wasm_i64x2_shuffle(a, b, 1, 3); }
 
   // The four doubles at table[offset ... offset + 3] of each lane: two
   // 16-byte loads per lane and a transpose. The offsets are small (below
@@ -82,11 +84,11 @@ struct Wasm128Ops {
                    r2, r3);
   }
   // Row (keys[lane] mod kRows) of a table of kRows rows of four doubles,
-  // for each lane, into its four columns (see table_row).
+  // for each lane, into its four columns (see keyed_row).
   template <std::uint32_t kRows>
   static FOURIER_INLINE void load_rows(const double* table, const std::uint64_t* keys, V* r0, V* r1,
                                        V* r2, V* r3) {
-    transpose_rows(table_row<kRows>(table, keys[0]), table_row<kRows>(table, keys[1]), r0, r1, r2,
+    transpose_rows(keyed_row<kRows>(table, keys[0]), keyed_row<kRows>(table, keys[1]), r0, r1, r2,
                    r3);
   }
   static FOURIER_INLINE void transpose_rows(const double* row0, const double* row1, V* r0, V* r1,

@@ -53,8 +53,12 @@ struct WideOps {
   static FOURIER_INLINE V neg_mul_add(V a, V b, V c) {
     FOURIER_WIDE_EACH(V, Ops::neg_mul_add(a.r[w], b.r[w], c.r[w]));
   }
+  // Only where Ops has it (the fused layers): elsewhere WideOps has no fms
+  // either.
+  template <class O = Ops,
+            class = decltype(O::fms(typename O::V(), typename O::V(), typename O::V()))>
   static FOURIER_INLINE V fms(V a, V b, V c) {
-    FOURIER_WIDE_EACH(V, Ops::fms(a.r[w], b.r[w], c.r[w]));
+    FOURIER_WIDE_EACH(V, O::fms(a.r[w], b.r[w], c.r[w]));
   }
   static FOURIER_INLINE U bits(V a) { FOURIER_WIDE_EACH(U, Ops::bits(a.r[w])); }
   static FOURIER_INLINE V from_bits(U u) { FOURIER_WIDE_EACH(V, Ops::from_bits(u.r[w])); }
@@ -90,6 +94,12 @@ struct WideOps {
   static FOURIER_INLINE V select_by_sign(V s, V a, V b) {
     FOURIER_WIDE_EACH(V, Ops::select_by_sign(s.r[w], a.r[w], b.r[w]));
   }
+  // Register by register: the pairs of register w's lanes where its own
+  // zip would put them, so that the lanes of the whole keep their order.
+  static FOURIER_INLINE V zip_even(V a, V b) {
+    FOURIER_WIDE_EACH(V, Ops::zip_even(a.r[w], b.r[w]));
+  }
+  static FOURIER_INLINE V zip_odd(V a, V b) { FOURIER_WIDE_EACH(V, Ops::zip_odd(a.r[w], b.r[w])); }
 #undef FOURIER_WIDE_EACH
 
   static FOURIER_INLINE int movemask(M m) {

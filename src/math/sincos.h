@@ -7,6 +7,8 @@
 #ifndef FOURIER_SINCOS_H
 #define FOURIER_SINCOS_H
 
+#include <cstdint>
+
 #include "math/compiler.h"
 #include "math/simd_scalar.h"
 #include "math/sincos_tier2.h"
@@ -30,21 +32,61 @@ static FOURIER_INLINE SinCos sincos(double x) {
   return r;
 }
 
+// The tier 3 results that one call of the analysis has computed, so that
+// no angle goes through tier 3 twice in the call. An angle recurs wherever
+// j (i 6.28) rounds to the same double for several harmonics i, as it does
+// for many divisor pairs of one product i j (at (N, L) = (1024, 65),
+// x = 0x1.905999999999ap+1 is 11 of the 13 terms that the unfused tiers 1
+// and 2 leave open), and one evaluation of tier 3 costs as much as a
+// thousand terms or more of the vector variants (bench/kernel_bench's
+// tier3_only). A remembered result is what sincos_tier3 gives for those
+// bits of x, so the memo changes no bit of any result.
+//
+// The memo lives on the stack of the call that declares it: no state
+// between calls, nothing allocated. Only its counts are initialised; the
+// first `count` entries are valid, and once all are taken the oldest is
+// replaced. Looked up on the cold path alone, after tier 2 has failed.
+struct Tier3Memo {
+  static constexpr int kEntries = 64;
+  std::uint64_t x_bits[kEntries];
+  SinCos result[kEntries];
+  int count = 0;   // valid entries
+  int oldest = 0;  // the entry replaced next once all are valid
+};
+
+// sincos_tier3(x) through the memo.
+static inline SinCos sincos_tier3_remembered(double x, Tier3Memo& memo) {
+  std::uint64_t bits;
+  __builtin_memcpy(&bits, &x, sizeof bits);
+  for (int k = 0; k < memo.count; ++k)
+    if (memo.x_bits[k] == bits) return memo.result[k];
+  int slot = memo.count;
+  if (slot < Tier3Memo::kEntries) {
+    ++memo.count;
+  } else {
+    slot = memo.oldest;
+    memo.oldest = (memo.oldest + 1) % Tier3Memo::kEntries;
+  }
+  memo.x_bits[slot] = bits;
+  sincos_tier3(x, &memo.result[slot]);
+  return memo.result[slot];
+}
+
 // The lanes of (s, c) that tier 2 left open (bit clear in done),
-// finished with tier 3. Out of line and rarely called: a vector
-// loop that calls it only on its cold branch keeps its sums and constants
-// in registers.
+// finished with tier 3 through the call's memo. Out of line and rarely
+// called: a vector loop that calls it only on its cold branch keeps its
+// sums and constants in registers.
 template <class Ops>
 static __attribute__((noinline)) void finish_tier2_lanes(typename Ops::V x, int done,
-                                                         typename Ops::V* s, typename Ops::V* c) {
+                                                         typename Ops::V* s, typename Ops::V* c,
+                                                         Tier3Memo& memo) {
   double xs[Ops::kLanes], ss[Ops::kLanes], cs[Ops::kLanes];
   Ops::store(xs, x);
   Ops::store(ss, *s);
   Ops::store(cs, *c);
   for (int lane = 0; lane < Ops::kLanes; ++lane) {
     if (done & (1 << lane)) continue;
-    SinCos r;
-    sincos_tier3(xs[lane], &r);
+    const SinCos r = sincos_tier3_remembered(xs[lane], memo);
     ss[lane] = r.sin;
     cs[lane] = r.cos;
   }
@@ -58,7 +100,8 @@ static __attribute__((noinline)) void finish_tier2_lanes(typename Ops::V x, int 
 // finish_tier2_lanes.
 template <class Ops>
 static __attribute__((noinline)) void finish_tier1_lanes(typename Ops::V x, int settled,
-                                                         typename Ops::V* s, typename Ops::V* c) {
+                                                         typename Ops::V* s, typename Ops::V* c,
+                                                         Tier3Memo& memo) {
   typename Ops::V fs, fc;
   const int tier2_settled = sincos_tier2<Ops, Arguments::kShortNonNegative>(x, &fs, &fc);
   double ss[Ops::kLanes], cs[Ops::kLanes], fss[Ops::kLanes], fcs[Ops::kLanes];
@@ -74,18 +117,20 @@ static __attribute__((noinline)) void finish_tier1_lanes(typename Ops::V x, int 
   *s = Ops::load(ss);
   *c = Ops::load(cs);
   constexpr int kAll = (1 << Ops::kLanes) - 1;
-  if ((settled | tier2_settled) != kAll) finish_tier2_lanes<Ops>(x, settled | tier2_settled, s, c);
+  if ((settled | tier2_settled) != kAll)
+    finish_tier2_lanes<Ops>(x, settled | tier2_settled, s, c, memo);
 }
 
 // sincos over the lanes of x: every lane of *s and *c the correctly rounded
 // sine and cosine of its lane of x, whatever the others hold. Tier 2
-// for all lanes, then tier 3 for the ones it left open; kArgs as
-// for sincos_tier2.
+// for all lanes, then tier 3 (through memo) for the ones it left open;
+// kArgs as for sincos_tier2.
 template <class Ops, Arguments kArgs = Arguments::kAny>
-static FOURIER_INLINE void sincos_lanes(typename Ops::V x, typename Ops::V* s, typename Ops::V* c) {
+static FOURIER_INLINE void sincos_lanes(typename Ops::V x, typename Ops::V* s, typename Ops::V* c,
+                                        Tier3Memo& memo) {
   constexpr int kAll = (1 << Ops::kLanes) - 1;
   const int done = sincos_tier2<Ops, kArgs>(x, s, c);
-  if (__builtin_expect(done != kAll, 0)) finish_tier2_lanes<Ops>(x, done, s, c);
+  if (__builtin_expect(done != kAll, 0)) finish_tier2_lanes<Ops>(x, done, s, c, memo);
 }
 
 // Tier 2 on the Ops::kLanes doubles of x, into s and c; returns the

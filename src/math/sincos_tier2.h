@@ -398,13 +398,13 @@ static FOURIER_INLINE Corrections<Ops> polynomials(typename Ops::V rh) {
 // Step 3: row m = k mod 512 of kSinCosTable, S = s_hi + s_lo and
 // C = c_hi + c_lo, with the rounded sums s_full and c_full.
 template <class Ops>
-struct TableRow {
+struct SinCosTableRow {
   typename Ops::V s_hi, s_lo, s_full, c_hi, c_lo, c_full;
 };
 
 template <class Ops>
-static FOURIER_INLINE TableRow<Ops> table_row(typename Ops::U kbits) {
-  TableRow<Ops> t;
+static FOURIER_INLINE SinCosTableRow<Ops> sincos_table_row(typename Ops::U kbits) {
+  SinCosTableRow<Ops> t;
   Ops::gather_row(&kSinCosTable[0][0], Ops::template u_shl<2>(Ops::u_and(kbits, Ops::u_set(511))),
                   &t.s_hi, &t.s_lo, &t.c_hi, &t.c_lo);
   t.s_full = Ops::add(t.s_hi, t.s_lo);
@@ -471,7 +471,7 @@ static FOURIER_INLINE int sincos_tier2(typename Ops::V x, typename Ops::V* s, ty
   const Corrections<Ops> p = polynomials<Ops>(rh);
 
   // 3. Table.
-  const TableRow<Ops> t = table_row<Ops>(red.kbits);
+  const SinCosTableRow<Ops> t = sincos_table_row<Ops>(red.kbits);
 
   // 4. Combination: sin(m u + r) and cos(m u + r).
   Split<Ops> rh_split{};

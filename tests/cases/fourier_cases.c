@@ -1,8 +1,9 @@
 /*
  * The shared case table: the documented edge cases, the worked examples,
- * random signals on the small-call path, on both sides of 2^10 and of 2^11
- * terms (sample_count * (limit - 1); from 2^11 on the DLLs' fourier() asks
- * the CPU for AVX2) and above them,
+ * random signals on the small-call path, on both sides of 2^11 terms
+ * (sample_count * (limit - 1); from 2^11 on the DLLs' fourier() asks the CPU
+ * for AVX2) and above them, three and four harmonics (on both sides of the
+ * AVX2 variant's crossover to running the harmonics across the samples),
  * harmonic counts that leave a partial last block for every block width
  * (2, 4, 8 or 12 harmonics), and calls whose angles include some that the
  * sine/cosine kernel's tier 2 leaves to tier 3 (with the kernel's
@@ -65,8 +66,8 @@ const struct fourier_case fourier_cases[] = {
     {"accurate_path", 88, 7, 0, RANDOM(4, -2, 2)},        /* the angle x(5, 61) */
     {"just_below_dispatch", 255, 9, 0, RANDOM(6, -4, 4)}, /* 2040 terms */
     {"at_dispatch", 256, 9, 0, RANDOM(7, -4, 4)},         /* 2048 terms */
-    {"just_below_check", 341, 4, 0, RANDOM(11, -4, 4)},   /* 1023 terms */
-    {"at_check", 256, 5, 0, RANDOM(12, -4, 4)},           /* 1024 terms */
+    {"three_harmonics", 341, 4, 0, RANDOM(11, -4, 4)},    /* across the samples */
+    {"four_harmonics", 256, 5, 0, RANDOM(12, -4, 4)},     /* AVX2: one a lane */
     {"many_harmonics", 3, 1200, 0, RANDOM(5, -4, 4)},
     {"many_samples", 4096, 9, 0, RANDOM(10, -4, 4)},
     {"large_odd_tail", 256, 134, 0, RANDOM(8, -4, 4)},
