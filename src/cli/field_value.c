@@ -4,10 +4,9 @@
 #include "field_value.h"
 
 #include <ctype.h>
-#include <errno.h>
-#include <math.h> /* HUGE_VAL */
-#include <stdlib.h>
 #include <string.h>
+
+#include "parse_number.h"
 
 /* Longer numbers with a decimal comma are taken to be text: no double
    needs more digits than this to be written exactly. */
@@ -28,15 +27,12 @@ static int is_missing(const char* text, size_t length) {
   return 0;
 }
 
-/* strtod over exactly text ... text + length (followed by a NUL or a
-   blank), in the "C" locale that the tool never leaves. */
+/* strtod's number over exactly text ... text + length (followed by a NUL
+   or a blank), in the "C" locale that the tool never leaves. */
 static enum field_value read_number(const char* text, size_t length, double* value) {
-  char* end;
-  errno = 0;
-  *value = strtod(text, &end);
-  if (length == 0 || is_blank(text[0]) || end != text + length) return VALUE_TEXT;
-  if (errno == ERANGE && (*value == HUGE_VAL || *value == -HUGE_VAL)) return VALUE_OUT_OF_RANGE;
-  return VALUE_NUMBER;
+  const enum parsed_number parsed = parse_number(text, length, value);
+  if (length == 0 || is_blank(text[0]) || parsed == NUMBER_NONE) return VALUE_TEXT;
+  return parsed == NUMBER_OVERFLOW ? VALUE_OUT_OF_RANGE : VALUE_NUMBER;
 }
 
 /* Reads text with a decimal comma ("-1,5", "1.234,5e3") as the number it
