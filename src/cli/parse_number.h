@@ -21,4 +21,9 @@ enum parsed_number {
    '\r', '\v', '\f'): a byte that cannot continue a number. */
 enum parsed_number parse_number(const char* text, size_t length, double* value);
 
+/* parse_number's own path alone (for its tests): 1 with *value, or 0 where
+   it leaves the text to strtod. It settles every text of its form (at
+   most 19 significant digits, a decimal exponent within +-27, not zero). */
+int parse_number_fast(const char* text, size_t length, double* value);
+
 #endif

@@ -44,6 +44,13 @@ static uint64_t bits(double x) {
 
 static const char* const status_names[] = {"read", "overflow", "none"};
 
+/* An input of the fast path's form that it left to strtod. */
+static void check_fast(const char* text) {
+  double value;
+  if (!parse_number_fast(text, strlen(text), &value) && ++failures <= 20)
+    fprintf(stderr, "parse_number_test: '%s' is left to strtod\n", text);
+}
+
 /* Compares one input (NUL-terminated) with strtod and, given one, with the
    compiler's value. */
 static void check(const char* text, const double* literal) {
@@ -273,6 +280,53 @@ int main(void) {
     check(text, NULL);
     sprintf(text, "%.17e", x);
     check(text, NULL);
+  }
+  /* Midpoints between two doubles, written exactly in up to 20 digits
+     ((2m + 1) 2^p with 2^52 <= m < 2^53 and -4 <= p <= 9), and the
+     decimals one unit in their last digit to each side: the ties to even
+     of the integer comparisons. */
+  for (n = 0; n < 300000; ++n) {
+    const uint64_t odd = 2 * ((next() & ((UINT64_C(1) << 52) - 1)) | UINT64_C(1) << 52) + 1;
+    const int p = below(14) - 4;
+    int side;
+    for (side = -1; side <= 1; ++side) {
+      if (p >= 0) {
+        sprintf(text, "%llu", (unsigned long long)((odd << p) + (uint64_t)side));
+      } else {
+        /* f / 2^-p = f 5^-p / 10^-p: the fraction's -p digits. */
+        static const unsigned fives[] = {1, 5, 25, 125, 625};
+        const uint64_t fraction = (odd & ((UINT64_C(1) << -p) - 1)) * fives[-p];
+        sprintf(text, "%llu.%0*llu", (unsigned long long)(odd >> -p), -p,
+                (unsigned long long)(fraction + (uint64_t)(int64_t)side));
+      }
+      check(text, NULL);
+    }
+  }
+  /* W 10^E of the fast path's form, W of 1 to 19 digits, |E| <= 27: each
+     settled by the fast path itself. */
+  for (n = 0; n < 1000000; ++n) {
+    const int digits = 1 + below(19);
+    uint64_t w = 0;
+    int i;
+    for (i = 0; i < digits; ++i) w = 10 * w + (uint64_t)(i == 0 ? 1 + below(9) : below(10));
+    sprintf(text, "%llue%d", (unsigned long long)w, below(55) - 27);
+    check(text, NULL);
+    check_fast(text);
+  }
+  /* Powers of two and their neighbours in 16 to 19 digits: the binades'
+     edges, where the double below is half as far as the one above. */
+  for (n = -29; n <= 139; ++n) { /* 10^-9 to 10^42: |E| <= 27 */
+    const double power = ldexp(1, (int)n);
+    const double below_power = nextafter(power, 0), above_power = nextafter(power, 2 * power);
+    const double near[] = {nextafter(below_power, 0), below_power, power, above_power,
+                           nextafter(above_power, 2 * power)};
+    int digits;
+    for (i = 0; i < sizeof near / sizeof near[0]; ++i)
+      for (digits = 15; digits <= 18; ++digits) {
+        sprintf(text, "%.*e", digits, near[i]);
+        check(text, NULL);
+        check_fast(text);
+      }
   }
   for (n = -30; n <= 30; ++n) {
     long long w;
