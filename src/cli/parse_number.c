@@ -51,7 +51,8 @@
 
 #include <errno.h>
 #include <float.h>
-#include <math.h> /* HUGE_VAL */
+#include <math.h>   /* HUGE_VAL */
+#include <stddef.h> /* ptrdiff_t */
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h> /* memcpy */
@@ -133,10 +134,14 @@ static struct u128 multiply(uint64_t a, uint64_t b) {
 }
 
 static int bit_length_64(uint64_t a) {
+#if defined(__GNUC__)
+  return a ? 64 - __builtin_clzll(a) : 0; /* unsigned long long: 64 bits on every target */
+#else
   int n = 0;
   for (; a >= 0x10000u; a >>= 16) n += 16;
   for (; a != 0; a >>= 1) ++n;
   return n;
+#endif
 }
 
 static int bit_length(struct u128 a) {
@@ -223,32 +228,81 @@ static int parse_checked(uint64_t w, int e, double* value) {
 
 static int is_digit(char c) { return (unsigned char)(c - '0') < 10; }
 
+/* Eight digits at a time where the compiler says how bytes are ordered
+   (GCC and clang, every target); one at a time elsewhere. */
+#if defined(__GNUC__) && defined(__BYTE_ORDER__)
+#define EIGHT_AT_A_TIME 1
+#define BYTES(b) (UINT64_C(0x0101010101010101) * (b))
+
+/* The eight bytes at p, the first in the lowest byte. */
+static uint64_t load_eight(const char* p) {
+  uint64_t v;
+  memcpy(&v, p, sizeof v);
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  v = __builtin_bswap64(v);
+#endif
+  return v;
+}
+
+/* Whether each byte of v is '0' ... '9': its high half 3 and its low half
+   below 10 (adding 6 keeps the high half 3). */
+static int eight_digits(uint64_t v) {
+  return (v & BYTES(0xF0)) == BYTES(0x30) && ((v + BYTES(0x06)) & BYTES(0xF0)) == BYTES(0x30);
+}
+
+/* The number the eight digits of v write, the first the most significant:
+   neighbouring digits, then pairs and quadruples, joined in place (each
+   lane holds its sum without carry: 99, 9999, 99999999). */
+static uint64_t eight_digit_value(uint64_t v) {
+  v &= BYTES(0x0F);
+  v = (v * 10 + (v >> 8)) & UINT64_C(0x00FF00FF00FF00FF);
+  v = (v * 100 + (v >> 16)) & UINT64_C(0x0000FFFF0000FFFF);
+  return (v * 10000 + (v >> 32)) & UINT64_C(0xFFFFFFFF);
+}
+#endif
+
+/* Reads digits from p on to the first byte that is none (or end) into w,
+   w = 10 w + digit; returns where they end. */
+static const char* read_digits(const char* p, const char* end, uint64_t* w) {
+  uint64_t v = *w;
+#if defined(EIGHT_AT_A_TIME)
+  for (; end - p >= 8; p += 8) {
+    const uint64_t eight = load_eight(p);
+    if (!eight_digits(eight)) break;
+    v = v * 100000000 + eight_digit_value(eight);
+  }
+#endif
+  for (; p < end && is_digit(*p); ++p) v = 10 * v + (uint64_t)(*p - '0');
+  *w = v;
+  return p;
+}
+
 /* Steps 1 to 3. */
 int parse_number_fast(const char* text, size_t length, double* value) {
-  const char *p = text, *const end = text + length;
-  uint64_t w = 0;
-  int digits = 0, exponent = 0, negative = 0, mantissa = 0, written = 0, written_negative = 0;
+  const char *p = text, *const end = text + length, *start, *first;
+  uint64_t w = 0; /* wraps past 19 digits, and is then not used */
+  ptrdiff_t digits;
+  int exponent = 0, negative = 0, mantissa, written = 0, written_negative = 0;
   double x;
   if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
-  for (; p < end && is_digit(*p); ++p) {
-    mantissa = 1;
-    if (w == 0 && *p == '0') continue;
-    if (++digits > MOST_DIGITS) return 0;
-    w = 10 * w + (uint64_t)(*p - '0');
-  }
+  start = p;
+  while (p < end && *p == '0') ++p;
+  first = p;
+  p = read_digits(p, end, &w);
+  digits = p - first;
+  mantissa = p != start;
   if (p < end && *p == '.') {
-    for (++p; p < end && is_digit(*p); ++p) {
-      mantissa = 1;
-      --exponent;
-      if (w == 0 && *p == '0') {
-        if (exponent < -LARGEST_CHECKED_POWER) return 0;
-        continue;
-      }
-      if (++digits > MOST_DIGITS) return 0;
-      w = 10 * w + (uint64_t)(*p - '0');
-    }
+    const char* fraction = ++p;
+    if (digits == 0)
+      while (p < end && *p == '0') ++p; /* zeros before the first significant digit */
+    first = p;
+    p = read_digits(p, end, &w);
+    digits += p - first;
+    if (p - fraction > LARGEST_CHECKED_POWER + MOST_DIGITS) return 0;
+    exponent = -(int)(p - fraction);
+    mantissa |= p != fraction;
   }
-  if (!mantissa) return 0;
+  if (!mantissa || digits > MOST_DIGITS) return 0;
   if (p < end && (*p == 'e' || *p == 'E')) {
     ++p;
     if (p < end && (*p == '+' || *p == '-')) written_negative = *p++ == '-';
