@@ -40,7 +40,8 @@ size_t excel_error_length(const char* text, size_t length) {
 
 static int is_missing(const char* text, size_t length) {
   size_t i;
-  if (isdigit((unsigned char)text[0])) return 0;
+  /* No word of missing is longer than "null"; the Excel errors begin with #. */
+  if (isdigit((unsigned char)text[0]) || (length > 4 && text[0] != '#')) return 0;
   if (text[0] == '#') return excel_error_length(text, length) == length;
   for (i = 0; i < sizeof missing / sizeof missing[0]; ++i)
     if (is_spelled(text, length, missing[i])) return 1;

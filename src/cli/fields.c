@@ -4,6 +4,7 @@
 #include "fields.h"
 
 #include <stdlib.h>
+#include <string.h> /* memchr */
 
 #include "field_value.h" /* excel_error_length */
 
@@ -68,11 +69,35 @@ static int add_field(struct fields* f, char* text, size_t length) {
 /* Where a field ends. */
 enum field_end { AT_SEPARATOR, AT_COMMENT, AT_END };
 
+/* split_fields on a line without quotes and comments at a separator
+   character (or none): the fields between separators, blanks around each
+   left out, as the general loop below splits such a line. Most lines are
+   such lines; memchr finds the separators. */
+static enum split_status split_plain(char* text, size_t length, char separator, struct fields* f) {
+  char *p = text, *const end = text + length;
+  while (p < end && is_blank(*p) && *p != separator) ++p;
+  if (p == end) return SPLIT_DONE; /* blanks only: no field */
+  for (;;) {
+    char* const stop = separator ? memchr(p, separator, (size_t)(end - p)) : NULL;
+    char* last = stop ? stop : end;
+    while (p < last && is_blank(*p)) ++p;
+    while (last > p && is_blank(last[-1])) --last;
+    *last = '\0';
+    if (add_field(f, p, (size_t)(last - p)) != 0) return SPLIT_OUT_OF_MEMORY;
+    if (!stop) break;
+    p = stop + 1;
+  }
+  *end = '\0';
+  return SPLIT_DONE;
+}
+
 enum split_status split_fields(char* text, size_t length, char separator, struct fields* f) {
   char *p = text, *const end = text + length;
   const int by_blanks = separator == WHITE_SPACE;
 #define IS_SEPARATOR(c) (by_blanks ? is_blank(c) : separator != 0 && (c) == separator)
   f->count = 0;
+  if (!by_blanks && !memchr(text, '"', length) && !memchr(text, '#', length))
+    return split_plain(text, length, separator, f);
   while (p < end && is_blank(*p) && (by_blanks || *p != separator)) ++p;
   if (p == end || (*p == '#' && excel_error_length(p, (size_t)(end - p)) == 0)) return SPLIT_DONE;
   for (;;) {

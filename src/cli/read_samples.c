@@ -599,6 +599,10 @@ static int decide_separator(struct reader* r, struct record* a, struct record* b
   } else if (a->separator != 0 || (got == GOT_FIELDS && b->separator != 0)) {
     r->separator = a->separator != 0 ? a->separator : b->separator;
     r->separator_known = 1;
+  } else {
+    /* One field a line: no line is searched for a separator again. */
+    r->separator = 0;
+    r->separator_known = 1;
   }
   return 0;
 }
@@ -666,10 +670,6 @@ static int read_lines(struct reader* r) {
     if (got == GOT_BLANK) {
       if (r->data_lines && !r->blank_line) r->blank_line = a.line;
       continue;
-    }
-    if (!r->separator_known && a.f.count > 1) {
-      r->separator = a.separator;
-      r->separator_known = 1;
     }
     if ((status = take_line(r, a.line, &a.f)) != 0) break;
   }
