@@ -8,8 +8,6 @@
 
 #include "field_value.h" /* excel_error_length */
 
-int is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
-
 int is_blank_line(const char* text, size_t length) {
   size_t i;
   for (i = 0; i < length; ++i)

@@ -121,15 +121,23 @@ struct u128 {
   uint64_t high, low;
 };
 
-/* a * b, exactly. */
+/* a * b, exactly: in one instruction where the compiler has a 128-bit
+   type (64-bit GCC and clang targets), else from four 32-bit products. The
+   same integer either way. */
 static struct u128 multiply(uint64_t a, uint64_t b) {
+  struct u128 r;
+#if defined(__SIZEOF_INT128__)
+  __extension__ const unsigned __int128 product = (unsigned __int128)a * b;
+  r.high = (uint64_t)(product >> 64);
+  r.low = (uint64_t)product;
+#else
   const uint64_t a0 = a & 0xFFFFFFFFu, a1 = a >> 32, b0 = b & 0xFFFFFFFFu, b1 = b >> 32;
   const uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
   /* At most 3 * (2^32 - 1): no carry is lost. */
   const uint64_t middle = (p00 >> 32) + (p01 & 0xFFFFFFFFu) + (p10 & 0xFFFFFFFFu);
-  struct u128 r;
   r.low = middle << 32 | (p00 & 0xFFFFFFFFu);
   r.high = p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32);
+#endif
   return r;
 }
 
@@ -259,6 +267,7 @@ static uint64_t eight_digit_value(uint64_t v) {
   v = (v * 100 + (v >> 16)) & UINT64_C(0x0000FFFF0000FFFF);
   return (v * 10000 + (v >> 32)) & UINT64_C(0xFFFFFFFF);
 }
+
 #endif
 
 /* Reads digits from p on to the first byte that is none (or end) into w,

@@ -179,28 +179,35 @@ enum got { GOT_END, GOT_BLANK, GOT_FIELDS, GOT_ERROR };
    the line shows. */
 static enum got next_record(struct reader* r, struct text_cursor* c, struct record* rec,
                             int* status) {
-  const char* text;
-  size_t length;
+  const char *text, *whole;
+  size_t length, whole_length;
   while (next_line(r->text, c, &text, &length)) {
     enum split_status split = SPLIT_OUT_OF_MEMORY;
     rec->line = c->line;
     if (is_blank_line(text, length)) return GOT_BLANK;
     if (is_sox_comment(r, text, length)) continue;
-    if (set_line(&rec->raw, text, length, 0) == 0) {
-      for (;;) { /* a quoted field may go on over the next lines */
-        rec->separator =
-            r->separator_known ? r->separator : find_separator(rec->raw.text, rec->raw.length);
-        if (set_line(&rec->split, rec->raw.text, rec->raw.length, 0) != 0) {
-          split = SPLIT_OUT_OF_MEMORY;
-          break;
-        }
-        split = split_fields(rec->split.text, rec->split.length, rec->separator, &rec->f);
-        if (split != SPLIT_OPEN_QUOTE || !next_line(r->text, c, &text, &length)) break;
-        if (set_line(&rec->raw, text, length, 1) != 0) {
-          split = SPLIT_OUT_OF_MEMORY;
-          break;
-        }
+    /* Split in a copy, which split_fields rewrites. A quoted field may go
+       on over the next lines: then the lines are joined in raw, and the
+       whole is split again. */
+    for (whole = text, whole_length = length;;) {
+      rec->separator = r->separator_known ? r->separator : find_separator(whole, whole_length);
+      if (set_line(&rec->split, whole, whole_length, 0) != 0) {
+        split = SPLIT_OUT_OF_MEMORY;
+        break;
       }
+      split = split_fields(rec->split.text, rec->split.length, rec->separator, &rec->f);
+      if (split != SPLIT_OPEN_QUOTE) break;
+      if (whole != rec->raw.text && set_line(&rec->raw, text, length, 0) != 0) {
+        split = SPLIT_OUT_OF_MEMORY;
+        break;
+      }
+      if (!next_line(r->text, c, &text, &length)) break;
+      if (set_line(&rec->raw, text, length, 1) != 0) {
+        split = SPLIT_OUT_OF_MEMORY;
+        break;
+      }
+      whole = rec->raw.text;
+      whole_length = rec->raw.length;
     }
     switch (split) {
       case SPLIT_DONE:
