@@ -136,17 +136,16 @@ enum field_value read_field(const char* text, size_t length, const struct number
   const char* start = text;
   const char* end = text + length;
   const char thousands = format->thousands;
-  int comma;
+  enum field_value kind;
   while (start < end && is_blank(*start)) ++start;
   while (end > start && is_blank(end[-1])) --end;
   length = (size_t)(end - start);
   if (length == 0) return VALUE_EMPTY;
   if (is_missing(start, length)) return VALUE_MISSING;
-  comma = memchr(start, ',', length) != NULL;
   if (format->decimal_comma) {
     /* '.' parts thousands before a decimal comma, unless another separator
        is given; with no comma, a '.' is refused unless it is given. */
-    enum field_value kind;
+    const int comma = memchr(start, ',', length) != NULL;
     if (comma || thousands) {
       kind = read_formatted(start, length, ',', thousands || format->ungrouped ? thousands : '.',
                             value);
@@ -156,21 +155,23 @@ enum field_value read_field(const char* text, size_t length, const struct number
     return kind == VALUE_NUMBER && memchr(start, '.', length) ? VALUE_DECIMAL_POINT : kind;
   }
   if (thousands) {
-    const enum field_value kind = read_formatted(start, length, '.', thousands, value);
+    kind = read_formatted(start, length, '.', thousands, value);
     if (kind != VALUE_TEXT) return kind;
-    if (!comma) return read_number(start, length, value);
+    if (!memchr(start, ',', length)) return read_number(start, length, value);
     return read_formatted(start, length, ',', '.', value) == VALUE_NUMBER ? VALUE_DECIMAL_COMMA
                                                                           : VALUE_TEXT;
   }
-  if (comma) {
-    /* Neither option: which of the two would read it. */
+  /* Neither option: most fields are numbers, and a number has no ','. */
+  kind = read_number(start, length, value);
+  if (kind != VALUE_TEXT || !memchr(start, ',', length)) return kind;
+  {
+    /* A ',': which of the two options would read it. */
     const int as_decimal = read_formatted(start, length, ',', '.', value) == VALUE_NUMBER;
     const int as_thousands = read_formatted(start, length, '.', ',', value) == VALUE_NUMBER;
     if (as_decimal && as_thousands) return VALUE_COMMA_AMBIGUOUS;
     if (as_thousands) return VALUE_THOUSANDS;
     return as_decimal ? VALUE_DECIMAL_COMMA : VALUE_TEXT;
   }
-  return read_number(start, length, value);
 }
 
 int is_number_like(enum field_value kind) {

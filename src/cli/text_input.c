@@ -120,12 +120,15 @@ const char* decode_text(const unsigned char* bytes, size_t size, struct text* t,
   if ((error = compressed_format(bytes, size, why, why_size)) != NULL) return error;
   if (size >= 2 &&
       ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF)))
-    return decode_utf16(bytes + 2, size - 2, bytes[0] == 0xFF, t, why, why_size);
-  if (size >= 3 && memcmp(bytes, "\xEF\xBB\xBF", 3) == 0) {
+    error = decode_utf16(bytes + 2, size - 2, bytes[0] == 0xFF, t, why, why_size);
+  else if (size >= 3 && memcmp(bytes, "\xEF\xBB\xBF", 3) == 0) {
     t->data += 3;
     t->length -= 3;
   }
-  return NULL;
+  /* Once for the text: most have no '\r', and then no line is searched
+     for one. */
+  t->has_cr = !error && memchr(t->data, '\r', t->length) != NULL;
+  return error;
 }
 
 void free_text(struct text* t) {
@@ -143,7 +146,7 @@ int next_line(const struct text* t, struct text_cursor* c, const char** line, si
     c->newline = newline ? (size_t)(newline - t->data) : t->length;
   }
   stop = t->data + c->newline;
-  cr = memchr(start, '\r', (size_t)(stop - start));
+  cr = t->has_cr ? memchr(start, '\r', (size_t)(stop - start)) : NULL;
   if (cr) stop = cr;
   *line = start;
   *length = (size_t)(stop - start);
