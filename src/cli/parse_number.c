@@ -50,7 +50,6 @@
 #include "parse_number.h"
 
 #include <errno.h>
-#include <float.h>
 #include <math.h>   /* HUGE_VAL */
 #include <stddef.h> /* ptrdiff_t */
 #include <stdint.h>
