@@ -67,12 +67,12 @@ static int add_field(struct fields* f, char* text, size_t length) {
 /* Where a field ends. */
 enum field_end { AT_SEPARATOR, AT_COMMENT, AT_END };
 
-/* split_fields on a line without quotes and comments at a separator
-   character (or none): the fields between separators, blanks around each
-   left out, as the general loop below splits such a line. Most lines are
-   such lines; memchr finds the separators. */
-static enum split_status split_plain(char* text, size_t length, char separator, struct fields* f) {
+/* The fields between separators, blanks around each left out, as the
+   general loop below splits a line without quotes and comments. Most lines
+   are such lines; memchr finds the separators. */
+enum split_status split_plain_fields(char* text, size_t length, char separator, struct fields* f) {
   char *p = text, *const end = text + length;
+  f->count = 0;
   while (p < end && is_blank(*p) && *p != separator) ++p;
   if (p == end) return SPLIT_DONE; /* blanks only: no field */
   for (;;) {
@@ -95,7 +95,7 @@ enum split_status split_fields(char* text, size_t length, char separator, struct
 #define IS_SEPARATOR(c) (by_blanks ? is_blank(c) : separator != 0 && (c) == separator)
   f->count = 0;
   if (!by_blanks && !memchr(text, '"', length) && !memchr(text, '#', length))
-    return split_plain(text, length, separator, f);
+    return split_plain_fields(text, length, separator, f);
   while (p < end && is_blank(*p) && (by_blanks || *p != separator)) ++p;
   if (p == end || (*p == '#' && excel_error_length(p, (size_t)(end - p)) == 0)) return SPLIT_DONE;
   for (;;) {

@@ -195,7 +195,9 @@ static enum got next_record(struct reader* r, struct text_cursor* c, struct reco
         split = SPLIT_OUT_OF_MEMORY;
         break;
       }
-      split = split_fields(rec->split.text, rec->split.length, rec->separator, &rec->f);
+      split = !r->text->has_quote_or_hash && rec->separator != WHITE_SPACE
+                  ? split_plain_fields(rec->split.text, rec->split.length, rec->separator, &rec->f)
+                  : split_fields(rec->split.text, rec->split.length, rec->separator, &rec->f);
       if (split != SPLIT_OPEN_QUOTE) break;
       if (whole != rec->raw.text && set_line(&rec->raw, text, length, 0) != 0) {
         split = SPLIT_OUT_OF_MEMORY;

@@ -125,9 +125,11 @@ const char* decode_text(const unsigned char* bytes, size_t size, struct text* t,
     t->data += 3;
     t->length -= 3;
   }
-  /* Once for the text: most have no '\r', and then no line is searched
-     for one. */
+  /* Once for the text: most have no '\r', no quote and no '#', and then
+     no line is searched for them. */
   t->has_cr = !error && memchr(t->data, '\r', t->length) != NULL;
+  t->has_quote_or_hash =
+      !error && (memchr(t->data, '"', t->length) || memchr(t->data, '#', t->length));
   return error;
 }
 
