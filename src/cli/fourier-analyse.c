@@ -6,6 +6,7 @@
  * The run in order, one module each:
  *
  *   options.c        the command line (usage errors: exit status 2)
+ *   read_input.c     the input's bytes, from a file or standard input
  *   read_samples.c   the samples from delimited text, with text_input.c
  *                    (bytes, encodings, lines), fields.c (separators,
  *                    quotes) and field_value.c (numbers, missing values)

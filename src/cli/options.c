@@ -269,13 +269,16 @@ int parse_options(int argc, char** argv, struct options* o) {
     return fail_usage("--demo and an input '%s': choose one (try --help)", o->path);
   if (o->demo && (o->read.column || o->read.separator || o->read.decimal_comma ||
                   o->read.thousands || o->read.header || o->read.all_fields))
-    return fail_usage("--column, --separator and --decimal-comma apply to an input, not to --demo");
+    return fail_usage(
+        "the reading options (--column, --all-fields, --header, --separator, "
+        "--decimal-comma, --thousands) apply to an input, not to --demo");
   if (o->read.column && o->read.all_fields)
     return fail_usage("--column and --all-fields: one column, or every field; choose one");
   if (o->read.thousands == ',' && o->read.decimal_comma)
-    return fail_usage("--thousands , and --decimal-comma: ',' cannot be both");
+    return fail_usage(
+        "--thousands , and --decimal-comma: ',' would part thousands and be the decimal mark");
   if (o->read.thousands == '.' && !o->read.decimal_comma)
-    return fail_usage("--thousands . needs --decimal-comma: '.' cannot be both");
+    return fail_usage("--thousands . needs --decimal-comma: without it '.' is the decimal mark");
   if (o->svg && strcmp(o->svg, "-") != 0 && (!o->path || strcmp(o->path, "-") == 0) && !o->demo &&
       is_standard_input(o->svg))
     return fail_usage(
