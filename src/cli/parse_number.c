@@ -31,7 +31,8 @@
  *     E >= 0 and of W - k 5^-E 2^(j-E) for E < 0, integers below 2^128
  *     since W, k < 2^64 and 5^27 < 2^63, compared by their bit lengths and
  *     then by value. A guess outside moves one double towards x and is
- *     checked again, at most 4 times (3 suffice).
+ *     checked again, at most 4 times: from within 3 ulps of x, 4 steps
+ *     reach RN(x) even where the steps cross a power of two.
  *  In steps 2 and 3, x lies between 10^-27 and 10^46: the result is never
  *  subnormal and never overflows, so strtod sets no ERANGE either. The sign
  *  is applied last, exactly: -0 stays -0, as strtod gives it.
