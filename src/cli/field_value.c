@@ -41,7 +41,7 @@ size_t excel_error_length(const char* text, size_t length) {
 static int is_missing(const char* text, size_t length) {
   size_t i;
   /* No word of missing is longer than "null"; the Excel errors begin with #. */
-  if (isdigit((unsigned char)text[0]) || (length > 4 && text[0] != '#')) return 0;
+  if ((length > 4 && text[0] != '#') || isdigit((unsigned char)text[0])) return 0;
   if (text[0] == '#') return excel_error_length(text, length) == length;
   for (i = 0; i < sizeof missing / sizeof missing[0]; ++i)
     if (is_spelled(text, length, missing[i])) return 1;
