@@ -60,8 +60,10 @@
 #if defined(__i386__) && !defined(__SSE2_MATH__)
 #error "32-bit x86 builds need -msse2 -mfpmath=sse: x87 arithmetic would round twice"
 #endif
-#if defined(__FLT_EVAL_METHOD__) && __FLT_EVAL_METHOD__ != 0
-#error "double operations must round to double (FLT_EVAL_METHOD 0)"
+/* 0 or 1 (s390x evaluates float in double): double operations round to
+   double; 2 (long double) or -1 would not say so. */
+#if defined(__FLT_EVAL_METHOD__) && __FLT_EVAL_METHOD__ != 0 && __FLT_EVAL_METHOD__ != 1
+#error "double operations must round to double (FLT_EVAL_METHOD 0 or 1)"
 #endif
 
 /* 10^0 ... 10^27: 10^0 ... 10^22 exact (5^22 < 2^53), the rest rounded
