@@ -117,6 +117,7 @@ const char* decode_text(const unsigned char* bytes, size_t size, struct text* t,
   t->decoded = NULL;
   t->data = (const char*)bytes;
   t->length = size;
+  t->has_cr = t->has_quote_or_hash = 0;
   if ((error = compressed_format(bytes, size, why, why_size)) != NULL) return error;
   if (size >= 2 &&
       ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF)))
@@ -127,10 +128,10 @@ const char* decode_text(const unsigned char* bytes, size_t size, struct text* t,
   }
   /* Once for the text: most have no '\r', no quote and no '#', and then
      no line is searched for them. */
-  t->has_cr = !error && memchr(t->data, '\r', t->length) != NULL;
-  t->has_quote_or_hash =
-      !error && (memchr(t->data, '"', t->length) || memchr(t->data, '#', t->length));
-  return error;
+  if (error || t->length == 0) return error;
+  t->has_cr = memchr(t->data, '\r', t->length) != NULL;
+  t->has_quote_or_hash = memchr(t->data, '"', t->length) || memchr(t->data, '#', t->length);
+  return NULL;
 }
 
 void free_text(struct text* t) {
