@@ -4,12 +4,10 @@
 #include "field_value.h"
 
 #include <ctype.h>
-#include <errno.h>
-#include <math.h> /* HUGE_VAL */
-#include <stdlib.h>
 #include <string.h>
 
 #include "fields.h" /* is_blank */
+#include "parse_number.h"
 
 /* Longer numbers with a decimal comma or thousands separators are taken to
    be text: no double needs more digits than this to be written exactly. */
@@ -42,23 +40,21 @@ size_t excel_error_length(const char* text, size_t length) {
 
 static int is_missing(const char* text, size_t length) {
   size_t i;
-  if (isdigit((unsigned char)text[0])) return 0;
+  /* No word of missing is longer than "null"; the Excel errors begin with #. */
+  if ((length > 4 && text[0] != '#') || isdigit((unsigned char)text[0])) return 0;
   if (text[0] == '#') return excel_error_length(text, length) == length;
   for (i = 0; i < sizeof missing / sizeof missing[0]; ++i)
     if (is_spelled(text, length, missing[i])) return 1;
   return 0;
 }
 
-/* strtod over exactly text ... text + length (followed by a NUL or a
-   blank), in the "C" locale that the tool never leaves. Every sample's
-   digits go through here. */
+/* strtod's number over exactly text ... text + length (followed by a NUL
+   or a blank), in the "C" locale that the tool never leaves. Every
+   sample's digits go through here. */
 static enum field_value read_number(const char* text, size_t length, double* value) {
-  char* end;
-  errno = 0;
-  *value = strtod(text, &end);
-  if (length == 0 || is_blank(text[0]) || end != text + length) return VALUE_TEXT;
-  if (errno == ERANGE && (*value == HUGE_VAL || *value == -HUGE_VAL)) return VALUE_OUT_OF_RANGE;
-  return VALUE_NUMBER;
+  const enum parsed_number parsed = parse_number(text, length, value);
+  if (length == 0 || is_blank(text[0]) || parsed == NUMBER_NONE) return VALUE_TEXT;
+  return parsed == NUMBER_OVERFLOW ? VALUE_OUT_OF_RANGE : VALUE_NUMBER;
 }
 
 /* The bytes of a thousands separator at text, or 0. A space separator is
@@ -140,17 +136,16 @@ enum field_value read_field(const char* text, size_t length, const struct number
   const char* start = text;
   const char* end = text + length;
   const char thousands = format->thousands;
-  int comma;
+  enum field_value kind;
   while (start < end && is_blank(*start)) ++start;
   while (end > start && is_blank(end[-1])) --end;
   length = (size_t)(end - start);
   if (length == 0) return VALUE_EMPTY;
   if (is_missing(start, length)) return VALUE_MISSING;
-  comma = memchr(start, ',', length) != NULL;
   if (format->decimal_comma) {
     /* '.' parts thousands before a decimal comma, unless another separator
        is given; with no comma, a '.' is refused unless it is given. */
-    enum field_value kind;
+    const int comma = memchr(start, ',', length) != NULL;
     if (comma || thousands) {
       kind = read_formatted(start, length, ',', thousands || format->ungrouped ? thousands : '.',
                             value);
@@ -160,21 +155,23 @@ enum field_value read_field(const char* text, size_t length, const struct number
     return kind == VALUE_NUMBER && memchr(start, '.', length) ? VALUE_DECIMAL_POINT : kind;
   }
   if (thousands) {
-    const enum field_value kind = read_formatted(start, length, '.', thousands, value);
+    kind = read_formatted(start, length, '.', thousands, value);
     if (kind != VALUE_TEXT) return kind;
-    if (!comma) return read_number(start, length, value);
+    if (!memchr(start, ',', length)) return read_number(start, length, value);
     return read_formatted(start, length, ',', '.', value) == VALUE_NUMBER ? VALUE_DECIMAL_COMMA
                                                                           : VALUE_TEXT;
   }
-  if (comma) {
-    /* Neither option: which of the two would read it. */
+  /* Neither option: most fields are numbers, and a number has no ','. */
+  kind = read_number(start, length, value);
+  if (kind != VALUE_TEXT || !memchr(start, ',', length)) return kind;
+  {
+    /* A ',': which of the two options would read it. */
     const int as_decimal = read_formatted(start, length, ',', '.', value) == VALUE_NUMBER;
     const int as_thousands = read_formatted(start, length, '.', ',', value) == VALUE_NUMBER;
     if (as_decimal && as_thousands) return VALUE_COMMA_AMBIGUOUS;
     if (as_thousands) return VALUE_THOUSANDS;
     return as_decimal ? VALUE_DECIMAL_COMMA : VALUE_TEXT;
   }
-  return read_number(start, length, value);
 }
 
 int is_number_like(enum field_value kind) {

@@ -4,10 +4,9 @@
 #include "fields.h"
 
 #include <stdlib.h>
+#include <string.h> /* memchr */
 
 #include "field_value.h" /* excel_error_length */
-
-int is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
 int is_blank_line(const char* text, size_t length) {
   size_t i;
@@ -68,11 +67,35 @@ static int add_field(struct fields* f, char* text, size_t length) {
 /* Where a field ends. */
 enum field_end { AT_SEPARATOR, AT_COMMENT, AT_END };
 
+/* The fields between separators, blanks around each left out, as the
+   general loop below splits a line without quotes and comments. Most lines
+   are such lines; memchr finds the separators. */
+enum split_status split_plain_fields(char* text, size_t length, char separator, struct fields* f) {
+  char *p = text, *const end = text + length;
+  f->count = 0;
+  while (p < end && is_blank(*p) && *p != separator) ++p;
+  if (p == end) return SPLIT_DONE; /* blanks only: no field */
+  for (;;) {
+    char* const stop = separator ? memchr(p, separator, (size_t)(end - p)) : NULL;
+    char* last = stop ? stop : end;
+    while (p < last && is_blank(*p)) ++p;
+    while (last > p && is_blank(last[-1])) --last;
+    *last = '\0';
+    if (add_field(f, p, (size_t)(last - p)) != 0) return SPLIT_OUT_OF_MEMORY;
+    if (!stop) break;
+    p = stop + 1;
+  }
+  *end = '\0';
+  return SPLIT_DONE;
+}
+
 enum split_status split_fields(char* text, size_t length, char separator, struct fields* f) {
   char *p = text, *const end = text + length;
   const int by_blanks = separator == WHITE_SPACE;
 #define IS_SEPARATOR(c) (by_blanks ? is_blank(c) : separator != 0 && (c) == separator)
   f->count = 0;
+  if (!by_blanks && !memchr(text, '"', length) && !memchr(text, '#', length))
+    return split_plain_fields(text, length, separator, f);
   while (p < end && is_blank(*p) && (by_blanks || *p != separator)) ++p;
   if (p == end || (*p == '#' && excel_error_length(p, (size_t)(end - p)) == 0)) return SPLIT_DONE;
   for (;;) {

@@ -49,8 +49,15 @@ enum split_status {
    (0: the line is one field). A line of blanks or a comment has none. */
 enum split_status split_fields(char* text, size_t length, char separator, struct fields* f);
 
-/* A blank: space, tab, and the rarer '\r', '\v' and '\f'. */
-int is_blank(char c);
+/* split_fields for a line known to hold no '"' and no '#', at a separator
+   character or none (not WHITE_SPACE): the same fields, sooner. */
+enum split_status split_plain_fields(char* text, size_t length, char separator, struct fields* f);
+
+/* A blank: space, tab, and the rarer '\r', '\v' and '\f'. Inline: every
+   byte of a field is asked. */
+static inline int is_blank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
 
 /* Whether text is blanks only: an empty line, not a comment. */
 int is_blank_line(const char* text, size_t length);

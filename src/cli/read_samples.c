@@ -168,28 +168,37 @@ enum got { GOT_END, GOT_BLANK, GOT_FIELDS, GOT_ERROR };
    the line shows. */
 static enum got next_record(struct reader* r, struct text_cursor* c, struct record* rec,
                             int* status) {
-  const char* text;
-  size_t length;
+  const char *text, *whole;
+  size_t length, whole_length;
   while (next_line(r->text, c, &text, &length)) {
     enum split_status split = SPLIT_OUT_OF_MEMORY;
     rec->line = c->line;
     if (is_blank_line(text, length)) return GOT_BLANK;
     if (is_sox_comment(r, text, length)) continue;
-    if (set_line(&rec->raw, text, length, 0) == 0) {
-      for (;;) { /* a quoted field may go on over the next lines */
-        rec->separator =
-            r->separator_known ? r->separator : find_separator(rec->raw.text, rec->raw.length);
-        if (set_line(&rec->split, rec->raw.text, rec->raw.length, 0) != 0) {
-          split = SPLIT_OUT_OF_MEMORY;
-          break;
-        }
-        split = split_fields(rec->split.text, rec->split.length, rec->separator, &rec->f);
-        if (split != SPLIT_OPEN_QUOTE || !next_line(r->text, c, &text, &length)) break;
-        if (set_line(&rec->raw, text, length, 1) != 0) {
-          split = SPLIT_OUT_OF_MEMORY;
-          break;
-        }
+    /* Split in a copy, which split_fields rewrites. A quoted field may go
+       on over the next lines: then the lines are joined in raw, and the
+       whole is split again. */
+    for (whole = text, whole_length = length;;) {
+      rec->separator = r->separator_known ? r->separator : find_separator(whole, whole_length);
+      if (set_line(&rec->split, whole, whole_length, 0) != 0) {
+        split = SPLIT_OUT_OF_MEMORY;
+        break;
       }
+      split = !r->text->has_quote_or_hash && rec->separator != WHITE_SPACE
+                  ? split_plain_fields(rec->split.text, rec->split.length, rec->separator, &rec->f)
+                  : split_fields(rec->split.text, rec->split.length, rec->separator, &rec->f);
+      if (split != SPLIT_OPEN_QUOTE) break;
+      if (whole != rec->raw.text && set_line(&rec->raw, text, length, 0) != 0) {
+        split = SPLIT_OUT_OF_MEMORY;
+        break;
+      }
+      if (!next_line(r->text, c, &text, &length)) break;
+      if (set_line(&rec->raw, text, length, 1) != 0) {
+        split = SPLIT_OUT_OF_MEMORY;
+        break;
+      }
+      whole = rec->raw.text;
+      whole_length = rec->raw.length;
     }
     switch (split) {
       case SPLIT_DONE:
@@ -588,6 +597,10 @@ static int decide_separator(struct reader* r, struct record* a, struct record* b
   } else if (a->separator != 0 || (got == GOT_FIELDS && b->separator != 0)) {
     r->separator = a->separator != 0 ? a->separator : b->separator;
     r->separator_known = 1;
+  } else {
+    /* One field a line: no line is searched for a separator again. */
+    r->separator = 0;
+    r->separator_known = 1;
   }
   return 0;
 }
@@ -655,10 +668,6 @@ static int read_lines(struct reader* r) {
     if (got == GOT_BLANK) {
       if (r->data_lines && !r->blank_line) r->blank_line = a.line;
       continue;
-    }
-    if (!r->separator_known && a.f.count > 1) {
-      r->separator = a.separator;
-      r->separator_known = 1;
     }
     if ((status = take_line(r, a.line, &a.f)) != 0) break;
   }

@@ -117,14 +117,20 @@ const char* decode_text(const unsigned char* bytes, size_t size, struct text* t,
   t->decoded = NULL;
   t->data = (const char*)bytes;
   t->length = size;
+  t->has_cr = t->has_quote_or_hash = 0;
   if ((error = compressed_format(bytes, size, why, why_size)) != NULL) return error;
   if (size >= 2 &&
       ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF)))
-    return decode_utf16(bytes + 2, size - 2, bytes[0] == 0xFF, t, why, why_size);
-  if (size >= 3 && memcmp(bytes, "\xEF\xBB\xBF", 3) == 0) {
+    error = decode_utf16(bytes + 2, size - 2, bytes[0] == 0xFF, t, why, why_size);
+  else if (size >= 3 && memcmp(bytes, "\xEF\xBB\xBF", 3) == 0) {
     t->data += 3;
     t->length -= 3;
   }
+  /* Once for the text: most have no '\r', no quote and no '#', and then
+     no line is searched for them. */
+  if (error || t->length == 0) return error;
+  t->has_cr = memchr(t->data, '\r', t->length) != NULL;
+  t->has_quote_or_hash = memchr(t->data, '"', t->length) || memchr(t->data, '#', t->length);
   return NULL;
 }
 
@@ -143,7 +149,7 @@ int next_line(const struct text* t, struct text_cursor* c, const char** line, si
     c->newline = newline ? (size_t)(newline - t->data) : t->length;
   }
   stop = t->data + c->newline;
-  cr = memchr(start, '\r', (size_t)(stop - start));
+  cr = t->has_cr ? memchr(start, '\r', (size_t)(stop - start)) : NULL;
   if (cr) stop = cr;
   *line = start;
   *length = (size_t)(stop - start);

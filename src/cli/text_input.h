@@ -22,7 +22,9 @@
 struct text {
   const char* data; /* UTF-8, into the input's bytes or into decoded */
   size_t length;
-  char* decoded; /* owned: the UTF-8 of a UTF-16 input, or NULL */
+  char* decoded;         /* owned: the UTF-8 of a UTF-16 input, or NULL */
+  int has_cr;            /* whether any '\r' is in data */
+  int has_quote_or_hash; /* whether any '"' or '#' is */
 };
 
 /* Makes text of size bytes, which must outlive it. Returns NULL, or what

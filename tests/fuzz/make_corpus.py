@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""Writes the seed corpus of the fuzz targets (corpus/fourier, corpus/kernel).
+"""Writes the seed corpus of the fuzz targets (corpus/fourier, corpus/kernel,
+corpus/parse_number).
 
 Usage: /usr/bin/python3 make_corpus.py   (from any directory)
 
-The input layouts are described at the top of fuzz_fourier.cpp and
-fuzz_kernel.cpp.
+The input layouts are described at the top of fuzz_fourier.cpp,
+fuzz_kernel.cpp and fuzz_parse_number.cpp (the text of one field).
 """
 import os
 import struct
@@ -58,6 +59,24 @@ KERNEL = {
     "specials": struct.pack("<Qd", 0x7FF0000000000001, float("-inf")),
 }
 
+# One field's text each: both sides of the fast path's edges (2^53, 10^22),
+# a halfway case, a subnormal, overflow, and what only strtod reads.
+PARSE_NUMBER = {
+    "short": b"-1.5e-3",
+    "largest-exact-integer": b"9007199254740992e22",
+    "past-exact-integer": b"9007199254740993e-22",
+    "smallest-exact-power": b"0.0000000000000000000001",
+    "seventeen-digits": b"0.12345678901234567",
+    "halfway": b"1.00000000000000011102230246251565404236316680908203125",
+    "subnormal": b"4.9406564584124654e-324",
+    "overflow": b"-1.8e308",
+    "hex": b"0x1.fffffffffffffp+1023",
+    "nan": b"-nan(0x1f)",
+    "infinity": b"+Infinity",
+    "leading-zeros": b"000.000001230E+0022",
+    "trailing-junk": b"1e5.5",
+}
+
 
 def write(folder, files):
     path = os.path.join(HERE, "corpus", folder)
@@ -69,3 +88,4 @@ def write(folder, files):
 
 write("fourier", FOURIER)
 write("kernel", KERNEL)
+write("parse_number", PARSE_NUMBER)
