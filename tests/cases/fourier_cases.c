@@ -9,11 +9,15 @@
  * sine/cosine kernel's tier 2 leaves to tier 3 (with the kernel's
  * present error bounds; counted with a breakpoint on sincos_tier3 under
  * the native printer): accurate_path on a small call, many_samples,
- * large_odd_tail and large_angles on large ones; harmonics whose angles pass
- * 2^15 (inside tier 1's range, which ends at 2^18); and impulses at angles
- * x(i, j) formed as the analysis forms them whose sine or cosine is among the
- * hardest to round (tests/data/hard_analysis_*.txt), each output of theirs a
- * single scaled sine or cosine.
+ * large_odd_tail and large_angles on large ones; a call whose angles pass
+ * 2^15 and all stay in tier 1's range (below bounds::kShortLimit = 2^18); a
+ * call whose harmonics run past 41,742, where the analysis leaves tier 1,
+ * with angles past 2^18, beyond tier 2's short reduction (a fault put into
+ * its long reduction changes that case's outputs under the sse2 variant, and
+ * no other case's); and impulses at angles x(i, j) formed as the analysis
+ * forms them whose sine or cosine is among the hardest to round
+ * (tests/data/hard_analysis_*.txt), each output of theirs a single scaled
+ * sine or cosine.
  *
  * NaN samples of either sign with payloads, next to infinities, on both sides
  * of the dispatch size: every NaN output must be the one pattern the library
@@ -22,6 +26,8 @@
 #include "fourier_cases.h"
 
 #include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 static const double worked_example[] = {1.0, 0.0, -1.0, 0.0};
@@ -72,12 +78,14 @@ const struct fourier_case fourier_cases[] = {
     {"many_samples", 4096, 9, 0, RANDOM(10, -4, 4)},
     {"large_odd_tail", 256, 134, 0, RANDOM(8, -4, 4)},
     {"large_angles", 40, 1000, 0, RANDOM(9, -4, 4)},
-    {"angles_beyond_2_15", 24, 8000, 0, RANDOM(14, -4, 4)}, /* up to 48141: past 2^15 */
-    {"hard_sine_angle", 3871, 6, 0, IMPULSE(880)},          /* sin x(5, 880): 2^-30.1 ulp */
-    {"hard_cosine_angle", 1967, 74, 0, IMPULSE(347)},       /* cos x(73, 347): 2^-32.0 ulp */
-    {"hard_cosine_large", 2105, 38, 0, IMPULSE(1758)},      /* cos x(37, 1758): 2^-27.1 ulp */
-    {"mixed_nans_small", 16, 100, 0, BITS(mixed_nans)},     /* 1584 terms */
-    {"mixed_nans_large", 16, 200, 0, BITS(mixed_nans)},     /* 3184 terms */
+    {"angles_in_extended_tier1", 24, 8000, 0, RANDOM(14, -4, 4)}, /* up to 48,141 */
+    /* Up to 301,435; 7,300 angles of harmonics 41,743 ... 55,999 past 2^18. */
+    {"angles_beyond_short_reduction", 7, 56000, 0, RANDOM(15, -4, 4)},
+    {"hard_sine_angle", 3871, 6, 0, IMPULSE(880)},      /* sin x(5, 880): 2^-30.1 ulp */
+    {"hard_cosine_angle", 1967, 74, 0, IMPULSE(347)},   /* cos x(73, 347): 2^-32.0 ulp */
+    {"hard_cosine_large", 2105, 38, 0, IMPULSE(1758)},  /* cos x(37, 1758): 2^-27.1 ulp */
+    {"mixed_nans_small", 16, 100, 0, BITS(mixed_nans)}, /* 1584 terms */
+    {"mixed_nans_large", 16, 200, 0, BITS(mixed_nans)}, /* 3184 terms */
 };
 
 const int fourier_case_count = (int)(sizeof fourier_cases / sizeof fourier_cases[0]);

@@ -44,8 +44,13 @@ struct fourier_case {
   const uint64_t* bits;
 };
 
+/* The lengths of every call's arrays, written here only: the hosts that
+   cannot link the table read them from the first line of `print_cases
+   inputs FILE`. FOURIER_CASE_MAX_LIMIT is the table's largest harmonic_limit
+   (angles_beyond_short_reduction); fourier_case_prepare refuses a case above
+   it. */
 #define FOURIER_CASE_MAX_SAMPLES 4096
-#define FOURIER_CASE_MAX_LIMIT 8001
+#define FOURIER_CASE_MAX_LIMIT 56000
 /* Slots 0 ... limit, so that the slot past the last harmonic is seen too. */
 #define FOURIER_CASE_SLOTS (FOURIER_CASE_MAX_LIMIT + 1)
 
@@ -60,7 +65,8 @@ struct fourier_case_arrays {
   double amplitudes[FOURIER_CASE_SLOTS];
 };
 
-/* Fills the samples and sets every output slot to a canary. */
+/* Fills the samples and sets every output slot to a canary; aborts when
+   the case's harmonic_limit exceeds FOURIER_CASE_MAX_LIMIT. */
 void fourier_case_prepare(const struct fourier_case* c, struct fourier_case_arrays* a);
 
 /* prepare, then the call through fn; returns what fn returned. */

@@ -9,9 +9,13 @@
                                hex-float or decimal; # starts a comment), as
                                the bits of x, sin x and cos x
      print_cases inputs FILE   the inputs, for hosts that cannot link the
-                               table: per case a line "case NAME N L RESERVED
-                               COUNT", then COUNT lines of sample bits in hex
-                               (the samples a call may read) */
+                               table: first a line "arrays SAMPLES SLOTS", the
+                               lengths of the sample array and of each output
+                               array every call gets (FOURIER_CASE_MAX_SAMPLES
+                               and FOURIER_CASE_SLOTS), then per case a line
+                               "case NAME N L RESERVED COUNT" and COUNT lines
+                               of sample bits in hex (the samples a call may
+                               read) */
 #include <inttypes.h>
 #include <math.h>
 #include <stdio.h>
@@ -62,6 +66,7 @@ static int write_inputs(const char* path, struct fourier_case_arrays* arrays) {
     perror(path);
     return 1;
   }
+  fprintf(out, "arrays %d %d\n", FOURIER_CASE_MAX_SAMPLES, FOURIER_CASE_SLOTS);
   for (int k = 0; k < fourier_case_count; ++k) {
     const struct fourier_case* c = &fourier_cases[k];
     const int count = c->sample_count <= 0                         ? 0

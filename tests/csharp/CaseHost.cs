@@ -1,7 +1,8 @@
 // A .NET host of the library through the C# guide's declaration
 // (docs/hosts/csharp/FourierLibrary.cs): runs every case of a file that
-// `print_cases inputs FILE` wrote and prints the outputs as print_cases
-// prints them, so that a test can demand the native library's text.
+// `print_cases inputs FILE` wrote, with arrays of the lengths its first line
+// gives, and prints the outputs as print_cases prints them, so that a test
+// can demand the native library's text.
 //
 //   CaseHost.exe FILE
 //
@@ -13,8 +14,6 @@ using System.IO;
 
 static class CaseHost
 {
-    const int MaxSamples = 4096;  // FOURIER_CASE_MAX_SAMPLES of tests/cases/fourier_cases.h
-    const int MaxSlots = 8002;    // FOURIER_CASE_SLOTS
     const long CanaryBits = unchecked((long)0xC0C81CD6C8B43958);  // -12345.678
 
     static string Hex(double value)
@@ -41,15 +40,22 @@ static class CaseHost
             Console.Error.WriteLine("usage: CaseHost.exe FILE");
             return 2;
         }
-        var samples = new double[MaxSamples];
-        var sines = new double[MaxSlots];
-        var cosines = new double[MaxSlots];
-        var amplitudes = new double[MaxSlots];
         var output = new StringWriter(CultureInfo.InvariantCulture);
         output.NewLine = "\n";
         using (var input = new StreamReader(args[0]))
         {
-            string line;
+            // arrays SAMPLES SLOTS: the lengths every call's arrays have
+            string line = input.ReadLine();
+            string[] lengths = line == null ? new string[0] : line.Split(' ');
+            if (lengths.Length != 3 || lengths[0] != "arrays")
+            {
+                Console.Error.WriteLine("CaseHost: want \"arrays SAMPLES SLOTS\", read: " + line);
+                return 2;
+            }
+            var samples = new double[int.Parse(lengths[1], CultureInfo.InvariantCulture)];
+            var sines = new double[int.Parse(lengths[2], CultureInfo.InvariantCulture)];
+            var cosines = new double[sines.Length];
+            var amplitudes = new double[sines.Length];
             while ((line = input.ReadLine()) != null)
             {
                 // case NAME N L RESERVED COUNT, then COUNT lines of sample bits

@@ -8,8 +8,6 @@ import fourier
 from conftest import bits
 
 CANARY = np.array([0xC0C81CD6C8B43958], dtype=np.uint64).view(np.float64)[0]  # as the C table
-SLOTS = 8002  # the C table's output arrays: slots 0 ... 8001 (FOURIER_CASE_SLOTS)
-SAMPLES = 4096
 
 
 def print_like_c(case, result, sines, cosines, amplitudes):
@@ -20,11 +18,11 @@ def print_like_c(case, result, sines, cosines, amplitudes):
     return lines
 
 
-def test_raw_call_prints_what_the_c_library_prints(cases):
-    for case in cases:
-        samples = np.full(SAMPLES, CANARY)
+def test_raw_call_prints_what_the_c_library_prints(case_table):
+    for case in case_table.cases:
+        samples = np.full(case_table.sample_length, CANARY)
         samples[:case.samples.size] = case.samples
-        outputs = [np.full(SLOTS, CANARY) for _ in range(3)]
+        outputs = [np.full(case_table.slot_length, CANARY) for _ in range(3)]
         result = fourier.fourier(samples, *outputs, case.reserved or None, case.sample_count,
                                  case.harmonic_limit)
         assert print_like_c(case, result, *outputs) == case.expected, case.name

@@ -5,7 +5,6 @@
 //   inputs the text of the native printer's `inputs` file.
 
 const CANARY = 0xC0C81CD6C8B43958n;  // -12345.678, as the native table fills its slots
-const MAX_SAMPLES = 4096, SLOTS = 8002;
 const bits = new BigUint64Array(1), value = new Float64Array(bits.buffer);
 const fromBits = (b) => { bits[0] = b; return value[0]; };
 const hex = (x) => { value[0] = x; return bits[0].toString(16).padStart(16, "0"); };
@@ -13,10 +12,12 @@ const hex = (x) => { value[0] = x; return bits[0].toString(16).padStart(16, "0")
 export function runCases(engine, inputs) {
   const lines = inputs.split("\n");
   const out = [];
-  const samples = new Float64Array(MAX_SAMPLES);
-  const sines = new Float64Array(SLOTS), cosines = new Float64Array(SLOTS),
-        amplitudes = new Float64Array(SLOTS);
-  for (let at = 0; at < lines.length && lines[at] !== "";) {
+  // arrays SAMPLES SLOTS: the lengths every call's arrays have
+  const [first, sampleLength, slotLength] = lines[0].split(" ");
+  if (first !== "arrays") throw new Error(`inputs line 1: expected the arrays, read ${first}`);
+  const samples = new Float64Array(Number(sampleLength));
+  const [sines, cosines, amplitudes] = [0, 1, 2].map(() => new Float64Array(Number(slotLength)));
+  for (let at = 1; at < lines.length && lines[at] !== "";) {
     const [word, name, n, l, reserved, count] = lines[at++].split(" ");
     if (word !== "case") throw new Error(`inputs line ${at}: expected a case, read ${word}`);
     const sampleCount = Number(n), limit = Number(l);

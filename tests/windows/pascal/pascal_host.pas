@@ -17,8 +17,8 @@ program pascal_host;
 {$mode objfpc}
 
 const
-  MaxSamples = 4096;
-  MaxSlots = 8002;  { FOURIER_CASE_SLOTS of tests/cases/fourier_cases.h }
+  UnmaskedSamples = 4;  { RunUnmasked's calls: N = 0 or 4, L = 3, slots 0 ... 3 }
+  UnmaskedLimit = 3;
   CanaryBits = QWord($C0C81CD6C8B43958);  { -12345.678 }
 
 function fourier(samples, sines, cosines, amplitudes: PDouble; reserved: Pointer;
@@ -28,8 +28,8 @@ function fourier(samples, sines, cosines, amplitudes: PDouble; reserved: Pointer
 function GetModuleHandleA(name: PChar): PtrUInt; stdcall; external 'kernel32.dll';
 
 var
-  samples: array[0..MaxSamples - 1] of QWord;
-  sines, cosines, amplitudes: array[0..MaxSlots - 1] of QWord;
+  { Sized by the first line of the cases file, or by RunUnmasked. }
+  samples, sines, cosines, amplitudes: array of QWord;
 
 function Hex(value: QWord): ShortString;
 const
@@ -92,6 +92,17 @@ begin
   SetMXCSR(mxcsr);              { the host's masks, and its flags: the call's are dropped }
 end;
 
+{ Reads the first word of line (at then past it); halts unless it is word. }
+procedure ExpectWord(const path, line: AnsiString; var at: Integer; const word, form: AnsiString);
+begin
+  at := 1;
+  if NextWord(line, at) <> word then
+  begin
+    WriteLn(StdErr, 'pascal_host: ', path, ': want "', form, '", read: ', line);
+    Halt(2);
+  end;
+end;
+
 procedure RunCases(const path: AnsiString);
 var
   input: Text;
@@ -103,28 +114,29 @@ var
 begin
   Assign(input, path);
   Reset(input);
+  ReadLn(input, line);  { the lengths every call's arrays have }
+  ExpectWord(path, line, at, 'arrays', 'arrays SAMPLES SLOTS');
+  SetLength(samples, NumberOf(NextWord(line, at)));
+  SetLength(sines, NumberOf(NextWord(line, at)));
+  SetLength(cosines, Length(sines));
+  SetLength(amplitudes, Length(sines));
   while not Eof(input) do
   begin
     ReadLn(input, line);
-    at := 1;
-    if NextWord(line, at) <> 'case' then
-    begin
-      WriteLn(StdErr, 'pascal_host: ', path, ': want "case ...", read: ', line);
-      Halt(2);
-    end;
+    ExpectWord(path, line, at, 'case', 'case ...');
     name := NextWord(line, at);
     count := NumberOf(NextWord(line, at));
     limit := NumberOf(NextWord(line, at));
     reserved := NumberOf(NextWord(line, at));
     given := NumberOf(NextWord(line, at));
-    for j := 0 to MaxSamples - 1 do
+    for j := 0 to High(samples) do
       samples[j] := CanaryBits;
     for j := 0 to given - 1 do
     begin
       ReadLn(input, line);
       samples[j] := BitsOf(line);
     end;
-    for j := 0 to MaxSlots - 1 do
+    for j := 0 to High(sines) do
     begin
       sines[j] := CanaryBits;
       cosines[j] := CanaryBits;
@@ -156,20 +168,26 @@ begin
   WriteLn('control words $', HexStr(Get8087CW, 4), ' $', HexStr(GetMXCSR and $FFC0, 4));
   WriteLn('fourier.dll at $', HexStr(base, 8), ' size $', HexStr(size, 8));
   Flush(Output);
-  for j := 0 to 3 do
+  SetLength(samples, UnmaskedSamples);
+  SetLength(sines, UnmaskedLimit + 1);
+  SetLength(cosines, UnmaskedLimit + 1);
+  SetLength(amplitudes, UnmaskedLimit + 1);
+  for j := 0 to UnmaskedSamples - 1 do
     samples[j] := 0;
   if kind = 'zero' then
-    fourier(@samples[0], @sines[0], @cosines[0], @amplitudes[0], nil, 0, 3)
+    fourier(@samples[0], @sines[0], @cosines[0], @amplitudes[0], nil, 0, UnmaskedLimit)
   else if kind = 'infinite' then
   begin
     samples[0] := $7FF0000000000000;  { +infinity }
-    fourier(@samples[0], @sines[0], @cosines[0], @amplitudes[0], nil, 4, 3);
+    fourier(@samples[0], @sines[0], @cosines[0], @amplitudes[0], nil, UnmaskedSamples,
+      UnmaskedLimit);
   end
   else if kind = 'huge' then
   begin
-    for j := 0 to 3 do
+    for j := 0 to UnmaskedSamples - 1 do
       samples[j] := $7E37E43C8800759C;  { 1e300 }
-    fourier(@samples[0], @sines[0], @cosines[0], @amplitudes[0], nil, 4, 3);
+    fourier(@samples[0], @sines[0], @cosines[0], @amplitudes[0], nil, UnmaskedSamples,
+      UnmaskedLimit);
   end
   else
   begin
