@@ -48,8 +48,8 @@ static FOURIER_INLINE typename Ops::V one_nan(typename Ops::V v) {
 // chains for the core to overlap.
 constexpr int kDefaultChains = 4;
 
-// Vectors the SSE2 and AVX2 variants run in lockstep through tier 1
-// 's blocks and through the harmonics past its range
+// Vectors the SSE2 and AVX2 variants run in lockstep through tier 1's
+// blocks and through the harmonics past its range
 // (bench/whatif.h): two on x86-64, where two ran about 1.1 times as fast as
 // one and 1.02 (AVX2) or 1.06 (SSE2) times as fast as three or four; one on
 // 32-bit x86, whose eight vector registers hold one evaluation's values (the

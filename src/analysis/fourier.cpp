@@ -33,16 +33,13 @@ static FOURIER_INLINE void analyse(const double* samples, double* sines, double*
 #else
 
 // Below this many terms a call runs the best variant that needs no CPU
-// check. Under virtualisation CPUID traps to the hypervisor: the AVX2 check
-// (two CPUIDs and an XGETBV) cost 9.6-11 us a call under Wine on the
-// machine of the README's figures, against 1.0 us for a whole (64, 3) call
-// on SSE2. Timed in one Wine process through two 32-bit DLLs, one that
-// always asked and one that never did (bench/windows/wine_bench.c, shapes
-// from (64, 3) to (64, 65)): asking lost up to 1,024 terms (11.1-11.8 us
-// against 6.7-9.9 us), broke even at 2,048 (13.5-14.4 against 13.5-19.2)
-// and won from 4,096 on (18.1-24.5 against 28.9-38.6). On bare metal the
-// check is far cheaper and the break-even lower, so from 2^11 terms on a
-// call never loses by asking.
+// check. Under virtualisation CPUID traps to the hypervisor, so the check
+// (two CPUIDs and an XGETBV) can cost more than a small call. Chosen by
+// timing two 32-bit DLLs in one Wine process, one that always asks and one
+// that never does (bench/windows/wine_bench.c, shapes (64, 3) to (64, 65);
+// bench/README.md): asking loses up to 1,024 terms, breaks even at 2,048
+// and wins from 4,096 on. On bare metal the check is cheaper and the
+// break-even lower, so from 2^11 terms on a call never loses by asking.
 constexpr std::int64_t kDispatchTerms = std::int64_t{1} << 11;
 
 Variant choose_variant(std::int64_t terms) {

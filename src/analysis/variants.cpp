@@ -88,8 +88,8 @@ const char* variant_name(Variant v) {
 
 #if defined(FOURIER_X86)
 // Two CPUIDs at most and one XGETBV; under virtualisation each CPUID traps
-// to the hypervisor (4-5 us here: dropping the third took 3.6-4.4 us off a
-// call of the 32-bit DLL under Wine). Leaf 1 exists on every CPU this library
+// to the hypervisor and costs microseconds (bench/README.md, the Windows
+// columns), so none is asked that the choice does not need. Leaf 1 exists on every CPU this library
 // runs on (it needs SSE2); XCR0 and leaf 7 matter only with AVX, FMA and
 // OSXSAVE, and every CPU with FMA (Intel from Haswell, AMD from Piledriver)
 // has leaf 7, so leaf 0 need not be asked for the highest leaf.

@@ -1,11 +1,11 @@
-// The error bounds of the sine/cosine kernel, each written once. Tier
-// 2's rounding test and tier 3 use them, the tests measure
+// The error bounds of the sine/cosine kernel, each written once. The
+// rounding tests of tiers 1 and 2 and tier 3 use them, the tests measure
 // against them, and check_bounds.py (beside this file) re-adds the error
 // budget behind each one from its parts and fails when a bound here does not
 // cover it. Every value is a literal, so that the script reads it as written.
 //
-// Units: u = pi/1024, tier 2's reduction unit; a unit of tier 3
-// 's fixed point is 2^-224.
+// Units: u = pi/1024, the reduction unit of tiers 1 and 2; a unit of tier
+// 3's fixed point is 2^-224.
 #ifndef FOURIER_SINCOS_BOUNDS_H
 #define FOURIER_SINCOS_BOUNDS_H
 

@@ -1,5 +1,6 @@
 // Tier 2 of the correctly rounded sine and cosine, written once over a
-// vector-operations layer (ScalarOps, Sse2Ops, Avx2Ops, and WideOps of any).
+// vector-operations layer (ScalarOps, Sse2Ops, Avx2Ops, Avx512Ops, Wasm128Ops,
+// and WideOps of any).
 //
 // Algorithm, for each lane, with u = pi/1024. The bounds are named in
 // sincos_bounds.h; check_bounds.py adds up the budget behind each of them.
