@@ -8,17 +8,33 @@
 #include <stdio.h>
 #include <string.h>
 
-static void print_line(const char* prefix, const char* format, va_list args) {
-  fputs(PROGRAM ": ", stderr);
-  fputs(prefix, stderr);
-  vfprintf(stderr, format, args);
-  fputc('\n', stderr);
+static void write_to_stderr(void* context, enum message_kind kind, const char* text) {
+  (void)context;
+  fprintf(stderr, PROGRAM ": %s%s\n", kind == MESSAGE_WARNING ? "warning: " : "", text);
+}
+
+const struct message_sink stderr_sink = {write_to_stderr, NULL};
+
+void send_message_va(const struct message_sink* sink, enum message_kind kind, const char* format,
+                     va_list args) {
+  char text[MESSAGE_LENGTH];
+  vsnprintf(text, sizeof text, format, args);
+  if (!sink) sink = &stderr_sink;
+  sink->write(sink->context, kind, text);
+}
+
+void send_message(const struct message_sink* sink, enum message_kind kind, const char* format,
+                  ...) {
+  va_list args;
+  va_start(args, format);
+  send_message_va(sink, kind, format, args);
+  va_end(args);
 }
 
 int fail(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  print_line("", format, args);
+  send_message_va(NULL, MESSAGE_ERROR, format, args);
   va_end(args);
   return EXIT_DATA_ERROR;
 }
@@ -26,7 +42,7 @@ int fail(const char* format, ...) {
 int fail_usage(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  print_line("", format, args);
+  send_message_va(NULL, MESSAGE_ERROR, format, args);
   va_end(args);
   return EXIT_USAGE_ERROR;
 }
@@ -34,7 +50,7 @@ int fail_usage(const char* format, ...) {
 void warn(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  print_line("warning: ", format, args);
+  send_message_va(NULL, MESSAGE_WARNING, format, args);
   va_end(args);
 }
 

@@ -10,6 +10,7 @@
 #ifndef FOURIER_CLI_DIAGNOSTICS_H
 #define FOURIER_CLI_DIAGNOSTICS_H
 
+#include <stdarg.h>
 #include <stdio.h>
 
 #define PROGRAM "fourier-analyse"
@@ -22,6 +23,30 @@ enum exit_status { EXIT_DONE = 0, EXIT_DATA_ERROR = 1, EXIT_USAGE_ERROR = 2 };
 #else
 #define PRINTF_LIKE
 #endif
+
+/* Where a message goes: the reader takes one, so that a caller without a
+   terminal (the WebAssembly build, a test) can keep the text. text is the
+   message alone, one line without the program's name or a '\n'. */
+enum message_kind { MESSAGE_ERROR, MESSAGE_WARNING };
+struct message_sink {
+  void (*write)(void* context, enum message_kind kind, const char* text);
+  void* context;
+};
+
+/* The tool's own sink: "fourier-analyse: <text>" (or "fourier-analyse:
+   warning: <text>") and a '\n' on stderr. */
+extern const struct message_sink stderr_sink;
+
+/* Formats a message into sink (NULL: stderr_sink). A message longer than
+   MESSAGE_LENGTH bytes is cut. */
+#define MESSAGE_LENGTH 1024
+void send_message(const struct message_sink* sink, enum message_kind kind, const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 3, 4)))
+#endif
+    ;
+void send_message_va(const struct message_sink* sink, enum message_kind kind, const char* format,
+                     va_list args);
 
 /* An input or output failure: prints the line, returns EXIT_DATA_ERROR. */
 int fail(const char* format, ...) PRINTF_LIKE;

@@ -5,7 +5,9 @@
 
 #include <stdlib.h>
 
-static int is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+#include "field_value.h" /* excel_error_length */
+
+int is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
 int is_blank_line(const char* text, size_t length) {
   size_t i;
@@ -23,7 +25,14 @@ char find_separator(const char* text, size_t length) {
       quoted = c != '"'; /* "" reopens at once: the next quote */
       continue;
     }
-    if (c == '#') break;
+    if (c == '#') {
+      const size_t error = excel_error_length(text + i, length - i);
+      if (error == 0) break;
+      i += error - 1;
+      content = 1;
+      gap = 0;
+      continue;
+    }
     tab |= c == '\t';
     semicolon |= c == ';';
     comma |= c == ',';
@@ -64,8 +73,8 @@ enum split_status split_fields(char* text, size_t length, char separator, struct
   const int by_blanks = separator == WHITE_SPACE;
 #define IS_SEPARATOR(c) (by_blanks ? is_blank(c) : separator != 0 && (c) == separator)
   f->count = 0;
-  while (p < end && is_blank(*p)) ++p;
-  if (p == end || *p == '#') return SPLIT_DONE;
+  while (p < end && is_blank(*p) && (by_blanks || *p != separator)) ++p;
+  if (p == end || (*p == '#' && excel_error_length(p, (size_t)(end - p)) == 0)) return SPLIT_DONE;
   for (;;) {
     /* A field is rewritten in place from its start: w never passes p. */
     char *start, *w, *last;
@@ -90,6 +99,8 @@ enum split_status split_fields(char* text, size_t length, char separator, struct
       while (p < end && is_blank(*p) && !IS_SEPARATOR(*p)) ++p;
       if (p < end && !IS_SEPARATOR(*p) && *p != '#') return SPLIT_TEXT_AFTER_QUOTE;
     } else {
+      size_t error = *p == '#' ? excel_error_length(p, (size_t)(end - p)) : 0;
+      for (; error > 0; --error) *w++ = *p++;
       last = w;
       while (p < end && !IS_SEPARATOR(*p) && *p != '#') {
         const char c = *p++;
@@ -104,7 +115,7 @@ enum split_status split_fields(char* text, size_t length, char separator, struct
     ++p;
     if (by_blanks) {
       while (p < end && is_blank(*p)) ++p;
-      if (p == end || *p == '#') break;
+      if (p == end || (*p == '#' && excel_error_length(p, (size_t)(end - p)) == 0)) break;
     }
   }
 #undef IS_SEPARATOR

@@ -6,8 +6,12 @@
  *     space in a file that uses none of these;
  *   - a field may be enclosed in double quotes; inside them the separator,
  *     '#' and line ends are data and "" is one quote; the quotes are not;
- *   - blanks around a field are not part of it, blanks inside are;
- *   - '#' outside quotes starts a comment that runs to the end of the line.
+ *   - blanks around a field are not part of it, blanks inside are; where
+ *     the separator is a tab, a tab is never a blank: empty fields at the
+ *     start, middle and end of a line are fields;
+ *   - '#' outside quotes starts a comment that runs to the end of the line,
+ *     unless it begins one of Excel's error values (#N/A, #DIV/0!, ...),
+ *     which is a field.
  */
 #ifndef FOURIER_CLI_FIELDS_H
 #define FOURIER_CLI_FIELDS_H
@@ -44,6 +48,9 @@ enum split_status {
 /* Splits text (length bytes and a NUL) in place into fields at separator
    (0: the line is one field). A line of blanks or a comment has none. */
 enum split_status split_fields(char* text, size_t length, char separator, struct fields* f);
+
+/* A blank: space, tab, and the rarer '\r', '\v' and '\f'. */
+int is_blank(char c);
 
 /* Whether text is blanks only: an empty line, not a comment. */
 int is_blank_line(const char* text, size_t length);

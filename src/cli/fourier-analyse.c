@@ -15,6 +15,8 @@
  *   write_text.c     table, csv, json, exact on stdout
  *   write_svg.c      the SVG picture
  *   diagnostics.c    the one-line messages and exit statuses
+ *   paths.c          file names: any on Windows, never standard input as
+ *                    an output, valid UTF-8 in JSON and SVG
  *
  * Every bad input or option ends the run with one line on stderr before
  * anything is written on stdout. Everything is plain C99 over the public
@@ -30,6 +32,7 @@
 #include "analyse.h"
 #include "diagnostics.h"
 #include "options.h"
+#include "paths.h"
 #include "progress.h"
 #include "read_samples.h"
 #include "spectrum.h"
@@ -155,6 +158,7 @@ int main(int argc, char** argv) {
   memset(&o, 0, sizeof o);
   memset(&sp, 0, sizeof sp);
   o.format = FORMAT_TABLE;
+  if (use_utf8_arguments(&argc, &argv) != 0) return fail("out of memory");
   if ((status = parse_options(argc, argv, &o)) >= 0) return status;
   status = get_samples(&o, &s, &sp.source);
   if (status == 0) status = analyse_and_write(&o, &s, &sp);

@@ -8,6 +8,7 @@
 #endif
 #include "options.h"
 
+#include <ctype.h>
 #include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -16,6 +17,7 @@
 
 #include "diagnostics.h"
 #include "fields.h"
+#include "paths.h"
 #include "spectrum.h"
 
 #define MAX_HARMONICS_TEXT "1000000"
@@ -27,22 +29,28 @@ static const char usage[] =
     "sine and cosine coefficients and the amplitude.\n"
     "\n"
     "Input (FILE, or - or nothing for standard input): delimited text as CSV\n"
-    "readers take it, in UTF-8 or UTF-16 with a byte order mark.\n"
+    "readers take it, in UTF-8 or UTF-16 with a byte order mark; docs/cli.md\n"
+    "(READING) has every rule.\n"
     "  Fields are separated by tabs, semicolons or commas (the first of these\n"
     "  on the first line of several fields), else by white space; \"quoted\"\n"
-    "  fields may hold any of these, and \"\" is a quote. '#' starts a comment.\n"
-    "  A first line with no number and no missing value is a header, and every\n"
-    "  data line then has as many fields. Samples are numbers as C's strtod\n"
-    "  reads them (2, -0.5, 1e-3, 0x1.8p+1, inf, nan); a missing value (an\n"
-    "  empty field, NA, N/A, #N/A, ?, -, null) is an error, as the samples are\n"
-    "  equally spaced.\n"
-    "  -c, --column COLUMN     the samples are this column (a number from 1, or\n"
-    "                          a name from the header); other fields may hold\n"
-    "                          anything. Without it every field is a sample\n"
+    "  fields may hold any of these, and \"\" is a quote. '#' starts a comment,\n"
+    "  but Excel's errors (#N/A, #DIV/0!, ...) are missing values. A first line\n"
+    "  of names above numbers is a header. A file of several fields a line is\n"
+    "  a table: choose a column. Samples are numbers as C's strtod reads them\n"
+    "  (2, -0.5, 1e-3, 0x1.8p+1, inf, nan); a missing value (an empty field,\n"
+    "  NA, N/A, #N/A, ?, -, null, a blank line between data lines) is an\n"
+    "  error, as the samples are equally spaced.\n"
+    "  -c, --column COLUMN     the samples are this column: a number from 1 or\n"
+    "                          a name from the header; '#N' is always column\n"
+    "                          number N, 'name:TEXT' always the name TEXT\n"
+    "  --all-fields            every field is a sample, line by line, left to\n"
+    "                          right (samples written several to a line)\n"
+    "  --header, --no-header   the first line is (is not) a header\n"
     "  --separator SEP         split at SEP: , ; tab or space (runs of white\n"
     "                          space) instead of finding it\n"
     "  --decimal-comma         ',' is the decimal mark (1,5 is 1.5), and '.' may\n"
     "                          group thousands before it (1.234,5)\n"
+    "  --thousands SEP         SEP parts thousands: , . ' space, or none\n"
     "  --demo                  analyse a built-in signal instead: one period of a\n"
     "                          square wave plus a little noise, 256 samples\n"
     "\n"
@@ -113,12 +121,25 @@ static int parse_interval(const char* text, double* interval) {
   return is_finite(*interval) && *interval > 0;
 }
 
-/* A column is a positive number or a name that is not a number. */
+/* A column is a name, a number, or '#' and a number from 1. */
 static int is_valid_column(const char* column) {
   char* end;
-  long number = strtol(column, &end, 10);
   if (*column == '\0') return 0;
-  return end == column || *end != '\0' || number >= 1;
+  if (column[0] != '#') return 1;
+  return strtol(column + 1, &end, 10) >= 1 && isdigit((unsigned char)column[1]) && *end == '\0';
+}
+
+static int parse_thousands(const char* text, char* thousands) {
+  if (strcmp(text, ",") == 0 || strcmp(text, ".") == 0 || strcmp(text, "'") == 0 ||
+      strcmp(text, " ") == 0)
+    *thousands = text[0];
+  else if (strcmp(text, "space") == 0)
+    *thousands = ' ';
+  else if (strcmp(text, "none") == 0)
+    *thousands = THOUSANDS_NONE;
+  else
+    return 0;
+  return 1;
 }
 
 static int parse_separator(const char* text, char* separator) {
@@ -193,6 +214,17 @@ int parse_options(int argc, char** argv, struct options* o) {
       o->progress = 1;
     } else if (strcmp(arg, "--decimal-comma") == 0) {
       o->read.decimal_comma = 1;
+    } else if (strcmp(arg, "--all-fields") == 0) {
+      o->read.all_fields = 1;
+    } else if (strcmp(arg, "--header") == 0 || strcmp(arg, "--no-header") == 0) {
+      const enum header_rule rule = arg[2] == 'h' ? HEADER_YES : HEADER_NO;
+      if (o->read.header != HEADER_DETECT && o->read.header != rule)
+        return fail_usage("--header and --no-header: choose one");
+      o->read.header = rule;
+    } else if ((got = option_value(argc, argv, &i, NULL, "--thousands", &value)) != 0) {
+      if (got < 0) return EXIT_USAGE_ERROR;
+      if (!parse_thousands(value, &o->read.thousands))
+        return fail_usage("thousands separator '%s' is not one of , . ' space none", value);
     } else if ((got = option_value(argc, argv, &i, "-n", "--harmonics", &value)) != 0) {
       if (got < 0) return EXIT_USAGE_ERROR;
       if ((error = parse_count(value, &o->harmonics)) != NULL)
@@ -209,7 +241,8 @@ int parse_options(int argc, char** argv, struct options* o) {
     } else if ((got = option_value(argc, argv, &i, "-c", "--column", &value)) != 0) {
       if (got < 0) return EXIT_USAGE_ERROR;
       if (!is_valid_column(value))
-        return fail_usage("column '%s' is neither a number from 1 nor a name", value);
+        return fail_usage("column '%s' is neither a name, a number, nor '#' and a number from 1",
+                          value);
       o->read.column = value;
     } else if ((got = option_value(argc, argv, &i, NULL, "--separator", &value)) != 0) {
       if (got < 0) return EXIT_USAGE_ERROR;
@@ -234,8 +267,21 @@ int parse_options(int argc, char** argv, struct options* o) {
   }
   if (o->demo && o->path)
     return fail_usage("--demo and an input '%s': choose one (try --help)", o->path);
-  if (o->demo && (o->read.column || o->read.separator || o->read.decimal_comma))
+  if (o->demo && (o->read.column || o->read.separator || o->read.decimal_comma ||
+                  o->read.thousands || o->read.header || o->read.all_fields))
     return fail_usage("--column, --separator and --decimal-comma apply to an input, not to --demo");
+  if (o->read.column && o->read.all_fields)
+    return fail_usage("--column and --all-fields: one column, or every field; choose one");
+  if (o->read.thousands == ',' && o->read.decimal_comma)
+    return fail_usage("--thousands , and --decimal-comma: ',' cannot be both");
+  if (o->read.thousands == '.' && !o->read.decimal_comma)
+    return fail_usage("--thousands . needs --decimal-comma: '.' cannot be both");
+  if (o->svg && strcmp(o->svg, "-") != 0 && (!o->path || strcmp(o->path, "-") == 0) && !o->demo &&
+      is_standard_input(o->svg))
+    return fail_usage(
+        "--svg '%s' is standard input, which is read: choose another file for the "
+        "picture",
+        o->svg);
   if (o->svg && strcmp(o->svg, "-") == 0 && format_given)
     return fail_usage("--svg - writes the picture on standard output: no room for --format too");
   if (o->svg && strcmp(o->svg, "-") != 0 && o->path && strcmp(o->path, "-") != 0 &&

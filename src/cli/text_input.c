@@ -1,163 +1,196 @@
 /*
- * Lines of text from a file in UTF-8 or UTF-16; see text_input.h.
+ * Lines of text from bytes in UTF-8 or UTF-16; see text_input.h.
  */
-#if !defined(_WIN32)
-#define _POSIX_C_SOURCE 200112L /* getc_unlocked */
-#endif
 #include "text_input.h"
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
-/* The tool reads from one thread: no lock per byte. */
-#if defined(_WIN32)
-#define get_byte(in) _getc_nolock(in)
-#else
-#define get_byte(in) getc_unlocked(in)
-#endif
+/* Compressed formats by their first bytes, with the command that undoes
+   each: read compressed, every byte would be "not a number". */
+struct magic {
+  const char* bytes;
+  size_t length;
+  const char* format;
+  const char* undo;
+};
+static const struct magic compressed[] = {
+    {"\x1F\x8B", 2, "gzip", "gzip -dc"},
+    {"\xFD"
+     "7zXZ\x00",
+     6, "xz", "xz -dc"},
+    {"PK\x03\x04", 4, "zip", "unzip -p"},
+    {"\x28\xB5\x2F\xFD", 4, "zstd", "zstd -dc"},
+    {"BZh", 3, "bzip2", "bzip2 -dc"},
+};
 
-static void push_pending(struct text_input* t, int byte) {
-  t->pending[t->pending_count++] = (unsigned char)byte;
-}
-
-void open_text_input(struct text_input* t, FILE* in) {
-  int first, second, third;
-  t->in = in;
-  t->encoding = TEXT_UTF8;
-  t->pending_count = t->pending_next = 0;
-  t->saved_unit = -1;
-  t->bytes = 0;
-  if ((first = getc(in)) == EOF) return;
-  t->bytes = 1;
-  if (first == 0xFF || first == 0xFE) {
-    if ((second = getc(in)) != EOF) ++t->bytes;
-    if ((first == 0xFF && second == 0xFE) || (first == 0xFE && second == 0xFF)) {
-      t->encoding = first == 0xFF ? TEXT_UTF16LE : TEXT_UTF16BE;
-      return;
+static const char* compressed_format(const unsigned char* bytes, size_t size, char* why,
+                                     size_t why_size) {
+  size_t i, j;
+  for (i = 0; i < sizeof compressed / sizeof compressed[0]; ++i) {
+    const struct magic* m = &compressed[i];
+    if (size < m->length || memcmp(bytes, m->bytes, m->length) != 0) continue;
+    /* "BZh" is text too: bzip2 follows it with a block size and a magic number. */
+    if (m->length == 3 && (size < 10 || bytes[3] < '1' || bytes[3] > '9' ||
+                           memcmp(bytes + 4, "\x31\x41\x59\x26\x53\x59", 6) != 0))
+      continue;
+    {
+      int n = snprintf(why, why_size, "%s-compressed data (it begins with the bytes", m->format);
+      for (j = 0; j < m->length && n > 0 && (size_t)n < why_size; ++j)
+        n += snprintf(why + n, why_size - (size_t)n, " %02X", bytes[j]);
+      if (n > 0 && (size_t)n < why_size)
+        snprintf(why + n, why_size - (size_t)n,
+                 "): decompress it first (%s FILE | "
+                 "%s -)",
+                 m->undo, "fourier-analyse");
     }
-    push_pending(t, first);
-    if (second != EOF) push_pending(t, second);
-    return;
+    return why;
   }
-  if (first == 0xEF) {
-    if ((second = getc(in)) != EOF) ++t->bytes;
-    if (second == 0xBB) {
-      if ((third = getc(in)) != EOF) ++t->bytes;
-      if (third == 0xBF) return;
-      push_pending(t, first);
-      push_pending(t, second);
-      if (third != EOF) push_pending(t, third);
-      return;
-    }
-    push_pending(t, first);
-    if (second != EOF) push_pending(t, second);
-    return;
-  }
-  push_pending(t, first);
+  return NULL;
 }
 
-/* The next UTF-16 code unit, or -1 at the end (an odd last byte too). */
-static long next_unit(struct text_input* t) {
-  const int a = get_byte(t->in), b = a == EOF ? EOF : get_byte(t->in);
-  if (b == EOF) {
-    t->bytes += a != EOF;
-    return -1;
+/* UTF-16 (little_endian or not) to UTF-8 in t->decoded. */
+static const char* decode_utf16(const unsigned char* bytes, size_t size, int little_endian,
+                                struct text* t, char* why, size_t why_size) {
+  size_t i, used = 0;
+  long line = 1;
+  char* out;
+  if (size % 2 != 0) {
+    snprintf(why, why_size,
+             "UTF-16 (its byte order mark says so) of an odd number of bytes, %lu: the file is "
+             "cut short or not UTF-16",
+             (unsigned long)(size + 2));
+    return why;
   }
-  t->bytes += 2;
-  return t->encoding == TEXT_UTF16LE ? (long)a | (long)b << 8 : (long)a << 8 | (long)b;
-}
-
-/* Decodes one character of UTF-16 into pending as UTF-8; 0 at the end. */
-static int decode_utf16(struct text_input* t) {
-  const long unit = t->saved_unit >= 0 ? t->saved_unit : next_unit(t);
-  long code = unit;
-  t->saved_unit = -1;
-  t->pending_count = t->pending_next = 0;
-  if (unit < 0) return 0;
-  if (unit >= 0xD800 && unit < 0xDC00) {
-    const long low = next_unit(t);
-    if (low >= 0xDC00 && low < 0xE000) {
+  /* At most 3 bytes of UTF-8 per unit (4 per pair of units). */
+  if (size / 2 > ((size_t)-1 - 1) / 3 || (out = malloc(size / 2 * 3 + 1)) == NULL)
+    return "out of memory";
+  for (i = 0; i < size; i += 2) {
+    const unsigned long unit = little_endian
+                                   ? (unsigned long)bytes[i] | (unsigned long)bytes[i + 1] << 8
+                                   : (unsigned long)bytes[i] << 8 | bytes[i + 1];
+    unsigned long code = unit;
+    if (unit >= 0xD800 && unit < 0xE000) {
+      unsigned long low = 0;
+      if (unit < 0xDC00 && i + 2 < size)
+        low = little_endian ? (unsigned long)bytes[i + 2] | (unsigned long)bytes[i + 3] << 8
+                            : (unsigned long)bytes[i + 2] << 8 | bytes[i + 3];
+      if (!(low >= 0xDC00 && low < 0xE000)) {
+        free(out);
+        snprintf(why, why_size,
+                 "line %ld: an unpaired UTF-16 surrogate, %04lX at byte %lu: the file is not "
+                 "valid UTF-16",
+                 line, unit, (unsigned long)(i + 2));
+        return why;
+      }
       code = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-    } else {
-      code = 0xFFFD;
-      t->saved_unit = low; /* read on its own next */
+      i += 2;
     }
-  } else if (unit >= 0xDC00 && unit < 0xE000) {
-    code = 0xFFFD;
+    line += code == '\n';
+    if (code < 0x80) {
+      out[used++] = (char)code;
+    } else if (code < 0x800) {
+      out[used++] = (char)(0xC0 | code >> 6);
+      out[used++] = (char)(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+      out[used++] = (char)(0xE0 | code >> 12);
+      out[used++] = (char)(0x80 | (code >> 6 & 0x3F));
+      out[used++] = (char)(0x80 | (code & 0x3F));
+    } else {
+      out[used++] = (char)(0xF0 | code >> 18);
+      out[used++] = (char)(0x80 | (code >> 12 & 0x3F));
+      out[used++] = (char)(0x80 | (code >> 6 & 0x3F));
+      out[used++] = (char)(0x80 | (code & 0x3F));
+    }
   }
-  if (code < 0x80) {
-    push_pending(t, (int)code);
-  } else if (code < 0x800) {
-    push_pending(t, (int)(0xC0 | code >> 6));
-    push_pending(t, (int)(0x80 | (code & 0x3F)));
-  } else if (code < 0x10000) {
-    push_pending(t, (int)(0xE0 | code >> 12));
-    push_pending(t, (int)(0x80 | (code >> 6 & 0x3F)));
-    push_pending(t, (int)(0x80 | (code & 0x3F)));
-  } else {
-    push_pending(t, (int)(0xF0 | code >> 18));
-    push_pending(t, (int)(0x80 | (code >> 12 & 0x3F)));
-    push_pending(t, (int)(0x80 | (code >> 6 & 0x3F)));
-    push_pending(t, (int)(0x80 | (code & 0x3F)));
+  out[used] = '\0';
+  t->decoded = out;
+  t->data = out;
+  t->length = used;
+  return NULL;
+}
+
+const char* decode_text(const unsigned char* bytes, size_t size, struct text* t, char* why,
+                        size_t why_size) {
+  const char* error;
+  t->decoded = NULL;
+  t->data = (const char*)bytes;
+  t->length = size;
+  if ((error = compressed_format(bytes, size, why, why_size)) != NULL) return error;
+  if (size >= 2 &&
+      ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF)))
+    return decode_utf16(bytes + 2, size - 2, bytes[0] == 0xFF, t, why, why_size);
+  if (size >= 3 && memcmp(bytes, "\xEF\xBB\xBF", 3) == 0) {
+    t->data += 3;
+    t->length -= 3;
   }
+  return NULL;
+}
+
+void free_text(struct text* t) {
+  free(t->decoded);
+  t->decoded = NULL;
+}
+
+int next_line(const struct text* t, struct text_cursor* c, const char** line, size_t* length) {
+  const char *start = t->data + c->at, *end = t->data + t->length, *stop, *cr;
+  if (c->at >= t->length) return 0;
+  /* The next '\n' is kept: in a file of lone '\r's the search for it
+     would otherwise run to the end from every line. */
+  if (c->newline < c->at || c->newline == 0) {
+    const char* newline = memchr(start, '\n', t->length - c->at);
+    c->newline = newline ? (size_t)(newline - t->data) : t->length;
+  }
+  stop = t->data + c->newline;
+  cr = memchr(start, '\r', (size_t)(stop - start));
+  if (cr) stop = cr;
+  *line = start;
+  *length = (size_t)(stop - start);
+  if (stop < end && *stop == '\r' && stop + 1 < end && stop[1] == '\n') ++stop;
+  c->at = (size_t)(stop - t->data) + (stop < end);
+  ++c->line;
   return 1;
 }
 
-static int next_byte(struct text_input* t) {
-  int c;
-  if (t->pending_next < t->pending_count) return t->pending[t->pending_next++];
-  if (t->encoding == TEXT_UTF8) {
-    t->pending_count = t->pending_next = 0;
-    if ((c = get_byte(t->in)) != EOF) ++t->bytes;
-    return c;
-  }
-  if (!decode_utf16(t)) return EOF;
-  return t->pending[t->pending_next++];
-}
-
-static int add_byte(struct line* l, int c) {
-  if (l->length + 1 >= l->capacity) {
-    const size_t capacity = l->capacity ? 2 * l->capacity : 256;
-    char* grown = realloc(l->text, capacity);
-    if (!grown) return -1;
+int set_line(struct line* l, const char* text, size_t length, int append) {
+  const size_t at = append ? l->length + 1 : 0;
+  if (at + length + 1 > l->capacity) {
+    size_t capacity = l->capacity ? 2 * l->capacity : 256;
+    char* grown;
+    while (capacity < at + length + 1) capacity *= 2;
+    if ((grown = realloc(l->text, capacity)) == NULL) return -1;
     l->text = grown;
     l->capacity = capacity;
   }
-  l->text[l->length++] = (char)c;
+  if (append) l->text[l->length] = '\n';
+  memcpy(l->text + at, text, length);
+  l->length = at + length;
+  l->text[l->length] = '\0';
   return 0;
 }
 
-int read_line(struct text_input* t, struct line* l, int append) {
-  int c = next_byte(t);
-  if (!append) l->length = 0;
-  if (c == EOF) return 0;
-  if (append && add_byte(l, '\n') != 0) return -1;
-  for (; c != EOF && c != '\n'; c = next_byte(t)) {
-    if (add_byte(l, c) != 0) return -1;
-    if (t->encoding == TEXT_UTF8 && t->pending_next == t->pending_count) {
-      /* The common case, byte by byte straight from the stream. */
-      size_t length = l->length, count = 0;
-      while ((c = get_byte(t->in)) != EOF && c != '\n') {
-        ++count;
-        if (length + 1 >= l->capacity) {
-          l->length = length;
-          if (add_byte(l, c) != 0) return -1;
-          length = l->length;
-          continue;
-        }
-        l->text[length++] = (char)c;
-      }
-      t->bytes += (double)count + (c != EOF);
-      l->length = length;
-      break;
-    }
+size_t utf8_character(const char* text, size_t length) {
+  const unsigned char* p = (const unsigned char*)text;
+  unsigned char low = 0x80, high = 0xBF;
+  size_t more, i;
+  if (length == 0) return 0;
+  if (p[0] < 0x80) return 1;
+  if (p[0] >= 0xC2 && p[0] < 0xE0) {
+    more = 1;
+  } else if (p[0] >= 0xE0 && p[0] < 0xF0) {
+    more = 2;
+    if (p[0] == 0xE0) low = 0xA0;  /* shorter forms exist */
+    if (p[0] == 0xED) high = 0x9F; /* surrogates */
+  } else if (p[0] >= 0xF0 && p[0] < 0xF5) {
+    more = 3;
+    if (p[0] == 0xF0) low = 0x90;
+    if (p[0] == 0xF4) high = 0x8F; /* beyond U+10FFFF */
+  } else {
+    return 0;
   }
-  if (l->length > 0 && l->text[l->length - 1] == '\r') --l->length;
-  if (l->capacity == 0) {
-    if ((l->text = malloc(1)) == NULL) return -1;
-    l->capacity = 1;
-  }
-  l->text[l->length] = '\0';
-  return 1;
+  if (more >= length || p[1] < low || p[1] > high) return 0;
+  for (i = 2; i <= more; ++i)
+    if ((p[i] & 0xC0) != 0x80) return 0;
+  return more + 1;
 }

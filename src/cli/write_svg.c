@@ -13,6 +13,7 @@
 #include <errno.h>
 #include <math.h> /* ceil */
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #if defined(_WIN32)
 #include <fcntl.h>
@@ -20,6 +21,7 @@
 #endif
 
 #include "diagnostics.h"
+#include "paths.h"
 
 #define WIDTH 720.0
 #define HEIGHT 420.0
@@ -100,6 +102,7 @@ static void write_picture(FILE* out, const struct spectrum* sp) {
   const long x_step =
       (long)round_step((double)sp->harmonics > 10.0 ? (double)sp->harmonics / 10 : 1.0);
   long k;
+  char* source = utf8_name(sp->source); /* valid XML whatever the name's bytes */
 
   if (!(y_step > 0.0 && is_finite(top))) y_step = top = largest; /* near the ends of double */
   for (i = 1; i <= sp->harmonics; ++i) not_finite += !is_finite(sp->amplitudes[i]);
@@ -109,12 +112,12 @@ static void write_picture(FILE* out, const struct spectrum* sp) {
           "viewBox=\"0 0 %.0f %.0f\" font-family=\"sans-serif\" fill=\"%s\">\n",
           WIDTH, HEIGHT, WIDTH, HEIGHT, TEXT_COLOUR);
   fputs("<title>Amplitude spectrum: ", out);
-  write_xml_text(out, sp->source);
+  write_xml_text(out, source ? source : "?");
   fputs("</title>\n", out);
   fprintf(out, "<rect width=\"%.0f\" height=\"%.0f\" fill=\"#ffffff\"/>\n", WIDTH, HEIGHT);
   fprintf(out, "<text x=\"%.2f\" y=\"28\" font-size=\"16\" text-anchor=\"middle\">", WIDTH / 2);
   fputs("Amplitude spectrum of ", out);
-  write_xml_text(out, sp->source);
+  write_xml_text(out, source ? source : "?");
   fprintf(out, ", %lu samples</text>\n", (unsigned long)sp->sample_count);
 
   if (alias_from) {
@@ -163,6 +166,7 @@ static void write_picture(FILE* out, const struct spectrum* sp) {
             "not finite, not drawn</text>\n",
             PLOT_LEFT + 6, PLOT_TOP + 14, not_finite, not_finite == 1 ? "" : "s");
   fputs("</svg>\n", out);
+  free(source);
 }
 
 int write_svg(const char* path, const struct spectrum* sp) {
@@ -174,7 +178,7 @@ int write_svg(const char* path, const struct spectrum* sp) {
     _setmode(_fileno(stdout), _O_BINARY); /* "\n" as in a file */
 #endif
   } else {
-    out = fopen(path, "wb"); /* "\n" on every platform */
+    out = open_file(path, "wb"); /* "\n" on every platform; any name on Windows */
     if (!out) return fail("%s: %s", path, strerror(errno));
   }
   write_picture(out, sp);

@@ -15,6 +15,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "paths.h"
+
 #define BAR_WIDTH 32
 /* A table longer than this ranks its largest amplitudes 1 ... MARKED. */
 #define MARKED 5
@@ -251,8 +253,10 @@ static void write_json_number(FILE* out, const char* name, double v) {
 static void write_json(FILE* out, const struct spectrum* sp) {
   char interval[32];
   long r;
+  char* source = utf8_name(sp->source); /* valid JSON whatever the name's bytes */
   fputs("{\n  \"source\": ", out);
-  write_json_string(out, sp->source);
+  write_json_string(out, source ? source : "?");
+  free(source);
   fprintf(out, ",\n  \"samples\": %lu", (unsigned long)sp->sample_count);
   if (sp->interval > 0)
     fprintf(out, ",\n  \"interval\": %s", format_decimal(interval, sp->interval));
