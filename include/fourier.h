@@ -72,7 +72,32 @@
  * (first_harmonic >= harmonic_limit or harmonic_limit <= 1); then no array
  * is touched and samples is not read. Native libraries only: the Windows
  * DLLs export fourier alone, and this declaration is hidden from Windows
- * compilers.
+ * compilers (but for FOURIER_STATIC programs, below).
+ *
+ * int32_t fourier_detrend(samples, detrended, sample_count, mode)
+ *
+ * The samples less their mean (FOURIER_DETREND_MEAN) or less their
+ * least-squares line over t = j (FOURIER_DETREND_LINEAR), or as they are
+ * (FOURIER_DETREND_NONE): the analysis of the constant that fourier()
+ * would otherwise see in every harmonic (the factor 6.28 makes a constant
+ * leak into all of them) is then left out. Writes sample_count doubles to
+ * detrended, which may be samples itself, and returns 0; returns -1 for
+ * another mode, and nothing is written. N <= 0 writes nothing, returns 0.
+ * The arithmetic is fixed, in double, each operation rounded on its own:
+ *   sum  = +0.0, then sum = sum + samples[j] for j = 0 ... N-1;
+ *   mean = sum / N;
+ *   mean:   detrended[j] = samples[j] - mean;
+ *   linear: c = (N - 1) / 2 and t = j - c (both exact); from tt = ts = +0.0,
+ *           tt = t * t + tt and ts = t * samples[j] + ts for j = 0 ... N-1;
+ *           slope = ts / tt (0 when N = 1);
+ *           detrended[j] = (samples[j] - mean) - slope * t.
+ * No fused multiply-add and no CPU variant: the same doubles on every
+ * platform and CPU. NaN and infinite samples flow through the arithmetic;
+ * every NaN that mean or linear writes is 0x7FF8000000000000 (none copies
+ * the samples as they are).
+ * Native libraries and the WebAssembly modules; not in the Windows DLLs
+ * (declared there only for programs built with the library's objects,
+ * FOURIER_STATIC, as fourier_range is).
  */
 #ifndef FOURIER_H
 #define FOURIER_H
@@ -85,8 +110,10 @@
 #define FOURIER_CALL
 #endif
 
+/* FOURIER_STATIC: a Windows program linked with the library's objects
+   rather than the DLL; it has fourier_range and fourier_detrend too. */
 #if defined(_WIN32)
-#if defined(FOURIER_BUILDING)
+#if defined(FOURIER_BUILDING) || defined(FOURIER_STATIC)
 #define FOURIER_API
 #else
 #define FOURIER_API __declspec(dllimport)
@@ -105,10 +132,16 @@ FOURIER_API int32_t FOURIER_CALL fourier(const double* samples, double* sines, d
                                          double* amplitudes, void* reserved, int32_t sample_count,
                                          int32_t harmonic_limit);
 
-#if !defined(_WIN32)
+#if !defined(_WIN32) || defined(FOURIER_STATIC)
 FOURIER_API int32_t fourier_range(const double* samples, double* sines, double* cosines,
                                   double* amplitudes, int32_t sample_count, int32_t first_harmonic,
                                   int32_t harmonic_limit);
+
+#define FOURIER_DETREND_NONE 0
+#define FOURIER_DETREND_MEAN 1
+#define FOURIER_DETREND_LINEAR 2
+FOURIER_API int32_t fourier_detrend(const double* samples, double* detrended,
+                                    int32_t sample_count, int32_t mode);
 #endif
 
 #ifdef __cplusplus

@@ -1,5 +1,5 @@
-# Fails unless LIBRARY imports no libm function and exports exactly fourier
-# and fourier_range.
+# Fails unless LIBRARY imports no libm function and exports exactly fourier,
+# fourier_detrend and fourier_range.
 execute_process(COMMAND ${NM} -D --undefined-only ${LIBRARY} OUTPUT_VARIABLE imports RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "nm failed on ${LIBRARY}")
@@ -15,7 +15,7 @@ foreach(symbol IN LISTS defined)
   list(APPEND names ${name})
 endforeach()
 list(SORT names)
-if(NOT names STREQUAL "fourier;fourier_range")
-  message(FATAL_ERROR "${LIBRARY} must export fourier and fourier_range alone:\n${exports}")
+if(NOT names STREQUAL "fourier;fourier_detrend;fourier_range")
+  message(FATAL_ERROR "${LIBRARY} must export fourier, fourier_detrend and fourier_range alone:\n${exports}")
 endif()
 message(STATUS "imports:\n${imports}\nexports:\n${exports}")

@@ -81,8 +81,9 @@ fourier(const double* samples, double* sines, double* cosines, double* amplitude
   return harmonic_limit;
 }
 
-// Not in the Windows DLLs, whose one export is fourier.
-#if !defined(_WIN32)
+// Not in the Windows DLLs, whose one export is fourier; in Windows programs
+// built with the objects (FOURIER_STATIC).
+#if !defined(_WIN32) || defined(FOURIER_STATIC)
 extern "C" FOURIER_REALIGN FOURIER_API std::int32_t fourier_range(
     const double* samples, double* sines, double* cosines, double* amplitudes,
     std::int32_t sample_count, std::int32_t first_harmonic, std::int32_t harmonic_limit) {

@@ -2,7 +2,7 @@
  * Progress lines on stderr; see progress.h.
  */
 #if !defined(_WIN32)
-#define _POSIX_C_SOURCE 200112L /* isatty, fileno */
+#define _POSIX_C_SOURCE 200112L /* isatty, fileno, clock_gettime */
 #endif
 #include "progress.h"
 
@@ -10,6 +10,7 @@
 #include <time.h>
 #if defined(_WIN32)
 #include <io.h>
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -28,7 +29,22 @@ int is_terminal(FILE* stream) {
 #endif
 }
 
-double seconds_since(clock_t start) { return (double)(clock() - start) / CLOCKS_PER_SEC; }
+#if defined(_WIN32)
+double now_seconds(void) {
+  LARGE_INTEGER count, frequency;
+  QueryPerformanceCounter(&count);
+  QueryPerformanceFrequency(&frequency);
+  return (double)count.QuadPart / (double)frequency.QuadPart;
+}
+#else
+double now_seconds(void) {
+  struct timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
+}
+#endif
+
+double seconds_since(double start) { return now_seconds() - start; }
 
 const char* format_duration(char* buffer, double seconds) {
   if (seconds >= 3600)
@@ -55,7 +71,7 @@ void start_reading_progress(struct reading_progress* p, const char* name, double
   p->name = name;
   p->total = total;
   p->next_check = eager ? 0 : READING_QUIETLY;
-  p->start = p->last = clock();
+  p->start = p->last = now_seconds();
   p->shown = 0;
 }
 
@@ -63,11 +79,11 @@ void start_reading_progress(struct reading_progress* p, const char* name, double
    state, an error) writes over it. */
 void show_reading_progress(struct reading_progress* p, double bytes) {
   char done[32], all[32], left[32];
-  clock_t now;
+  double now;
   if (bytes < p->next_check) return;
   p->next_check = bytes + CHECK_BYTES;
-  now = clock();
-  if (p->shown && (double)(now - p->last) / CLOCKS_PER_SEC < REDRAW_SECONDS) return;
+  now = now_seconds();
+  if (p->shown && now - p->last < REDRAW_SECONDS) return;
   p->last = now;
   p->shown = 1;
   if (p->total > 0 && bytes <= p->total) {

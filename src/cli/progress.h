@@ -6,12 +6,15 @@
 #define FOURIER_CLI_PROGRESS_H
 
 #include <stdio.h>
-#include <time.h>
 
 /* Whether stream is a terminal (a person is watching). */
 int is_terminal(FILE* stream);
 
-double seconds_since(clock_t start);
+/* Wall-clock seconds from a fixed point (a monotonic clock:
+   clock_gettime(CLOCK_MONOTONIC), QueryPerformanceCounter on Windows), so
+   that a read that waits on a slow pipe is timed as the person waits. */
+double now_seconds(void);
+double seconds_since(double start);
 
 /* "1 h 25 min", "4 min 10 s" or "12.5 s"; buffer holds at least 32 chars. */
 const char* format_duration(char* buffer, double seconds);
@@ -23,7 +26,7 @@ const char* format_duration(char* buffer, double seconds);
 struct reading_progress {
   const char* name;
   double total, next_check;
-  clock_t start, last;
+  double start, last;
   int shown; /* a line is on the terminal */
 };
 

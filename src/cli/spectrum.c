@@ -4,6 +4,7 @@
 #include "spectrum.h"
 
 #include <float.h>
+#include <math.h>
 #include <stdlib.h>
 
 /* The double nearest to pi (as Python's math.pi and C's M_PI). */
@@ -12,7 +13,7 @@
 #define ANGULAR_FACTOR 6.28
 
 long row_harmonic(const struct spectrum* sp, long row) {
-  return sp->by_rank ? sp->by_amplitude[row] : row + 1;
+  return sp->by_rank ? sp->by_amplitude[row] : sp->first + row;
 }
 
 int is_alias(const struct spectrum* sp, long harmonic) {
@@ -24,7 +25,7 @@ long first_alias(const struct spectrum* sp) {
      others start. */
   const long first = (long)((sp->sample_count + 1) / 2);
   if (first > sp->harmonics) return 0;
-  return first < 1 ? 1 : first;
+  return first < sp->first ? sp->first : first;
 }
 
 int is_finite(double v) { return v >= -DBL_MAX && v <= DBL_MAX; }
@@ -33,7 +34,7 @@ double largest_amplitude(const struct spectrum* sp, long* harmonic) {
   double largest = 0.0;
   long i;
   *harmonic = 0;
-  for (i = 1; i <= sp->harmonics; ++i) {
+  for (i = sp->first; i <= sp->harmonics; ++i) {
     if (is_finite(sp->amplitudes[i]) && sp->amplitudes[i] > largest) {
       largest = sp->amplitudes[i];
       *harmonic = i;
@@ -55,7 +56,8 @@ static int larger_first(const void* a, const void* b) {
   return (x->harmonic > y->harmonic) - (x->harmonic < y->harmonic);
 }
 
-long* order_by_amplitude(const double* amplitudes, long count) {
+long* order_by_amplitude(const double* amplitudes, long first, long last) {
+  const long count = last - first + 1;
   struct ranked* ranked = malloc((size_t)count * sizeof *ranked);
   long* order = malloc((size_t)count * sizeof *order);
   long i;
@@ -65,8 +67,8 @@ long* order_by_amplitude(const double* amplitudes, long count) {
     return NULL;
   }
   for (i = 0; i < count; ++i) {
-    ranked[i].amplitude = amplitudes[i + 1];
-    ranked[i].harmonic = i + 1;
+    ranked[i].amplitude = amplitudes[first + i];
+    ranked[i].harmonic = first + i;
   }
   /* The comparison orders every pair (harmonic numbers differ), so the
      order is the same with every qsort. */
@@ -94,3 +96,42 @@ double harmonic_period(long harmonic, size_t sample_count, double interval) {
 }
 
 double cycles_in_record(long harmonic) { return (double)harmonic * ANGULAR_FACTOR / (2 * PI); }
+
+long ranked_count(const struct spectrum* sp) {
+  if (sp->by_rank) return sp->rows;
+  return sp->rows > MARKED ? MARKED : 0;
+}
+
+double constant_leakage(double c, long harmonic, size_t sample_count) {
+  const double half_turn = (double)harmonic * ANGULAR_FACTOR / 2;
+  const double below = sin(half_turn / (double)sample_count);
+  if (below == 0.0) return 2 * fabs(c);
+  return 2 * fabs(c) / (double)sample_count * fabs(sin(half_turn) / below);
+}
+
+/* Band ends are looked for up to this harmonic (far above any count a run
+   takes), which a long holds everywhere. */
+#define BAND_CAP (1L << 30)
+
+/* The harmonic nearest to frequency, from the first's frequency; then the
+   steps to the exact boundary of the computed frequencies (which grow with
+   i: i * 6.28 grows by far more than its rounding). */
+static long harmonic_near(double frequency, size_t sample_count, double interval) {
+  const double estimate = frequency / harmonic_frequency(1, sample_count, interval);
+  if (!(estimate < (double)BAND_CAP)) return BAND_CAP;
+  return estimate < 1 ? 1 : (long)estimate;
+}
+
+long first_harmonic_from(double low, size_t sample_count, double interval) {
+  long i = harmonic_near(low, sample_count, interval);
+  while (i > 1 && harmonic_frequency(i - 1, sample_count, interval) >= low) --i;
+  while (i < BAND_CAP && harmonic_frequency(i, sample_count, interval) < low) ++i;
+  return i;
+}
+
+long last_harmonic_to(double high, size_t sample_count, double interval) {
+  long i = harmonic_near(high, sample_count, interval);
+  while (i > 0 && harmonic_frequency(i, sample_count, interval) > high) --i;
+  while (i < BAND_CAP && harmonic_frequency(i + 1, sample_count, interval) <= high) ++i;
+  return i;
+}

@@ -12,20 +12,30 @@
 struct spectrum {
   const char* source; /* "standard input", a file name, ... */
   size_t sample_count;
-  long harmonics; /* harmonic i (1 ... harmonics) at index i */
+  /* Harmonics first ... harmonics, harmonic i at index i. */
+  long first, harmonics;
   const double *sines, *cosines, *amplitudes;
+  /* How the harmonics were chosen: by their frequencies (--frequencies),
+     in low ... high; an end not given is -1. */
+  int by_frequency;
+  double low, high;
+  /* What was taken out of the samples first: NULL, "mean" or "linear". */
+  const char* detrended;
   /* The time between two samples in the user's unit, or 0 when not given:
      then frequencies are per sample and periods in samples. */
   double interval;
-  /* Every harmonic 1 ... harmonics, largest amplitude first (see
+  /* Every harmonic first ... harmonics, largest amplitude first (see
      order_by_amplitude); rows of them are written when by_rank is set, else
-     harmonics 1 ... rows in order. */
+     harmonics first ... first + rows - 1 in order. */
   const long* by_amplitude;
   long rows;
   int by_rank;
   /* When the default count stopped short of N/2 to keep the run short: the
-     number of harmonics below N/2; else 0. */
+     number of harmonics below N/2, and the budget of terms that stopped it
+     for the jobs it had; else 0. */
   long below_half_not_shown;
+  double default_terms;
+  int jobs;
 };
 
 /* The harmonic written in row r (from 0) of rows. */
@@ -35,7 +45,8 @@ long row_harmonic(const struct spectrum* sp, long row);
    from a lower one (near harmonic N - i). */
 int is_alias(const struct spectrum* sp, long harmonic);
 
-/* The first alias among harmonics 1 ... harmonics, or 0 when there is none. */
+/* The first alias among harmonics first ... harmonics, or 0 when there is
+   none. */
 long first_alias(const struct spectrum* sp);
 
 /* Neither NaN nor an infinity. */
@@ -45,10 +56,26 @@ int is_finite(double v);
    harmonic (0 then). */
 double largest_amplitude(const struct spectrum* sp, long* harmonic);
 
-/* The harmonics 1 ... count by amplitude: the largest first, equal ones by
-   harmonic number, NaN after every number. A new array of count entries
-   (free it), or NULL when out of memory. */
-long* order_by_amplitude(const double* amplitudes, long count);
+/* The harmonics first ... last by amplitude: the largest first, equal ones
+   by harmonic number, NaN after every number. A new array of
+   last - first + 1 entries (free it), or NULL when out of memory. */
+long* order_by_amplitude(const double* amplitudes, long first, long last);
+
+/* The number of harmonics ranked in the outputs: those of --top, else the
+   MARKED largest when there are more rows than that, else none. */
+#define MARKED 5
+long ranked_count(const struct spectrum* sp);
+
+/* The amplitude that a constant c alone has at harmonic i of N samples:
+   2 |c| / N |sin(3.14 i) / sin(3.14 i / N)|, the closed form of the
+   analysis of a constant (the factor 6.28 makes it leak into every
+   harmonic). For a hint, not an output: the C library's sin. */
+double constant_leakage(double c, long harmonic, size_t sample_count);
+
+/* The smallest i >= 1 whose frequency (harmonic_frequency) is at least
+   low, and the largest whose frequency is at most high. */
+long first_harmonic_from(double low, size_t sample_count, double interval);
+long last_harmonic_to(double high, size_t sample_count, double interval);
 
 /* Harmonic i runs through i * 6.28 / (2 pi) periods over the N samples (the
    library's factor is 6.28, not 2 pi), so its frequency is

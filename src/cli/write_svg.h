@@ -4,10 +4,16 @@
 #ifndef FOURIER_CLI_WRITE_SVG_H
 #define FOURIER_CLI_WRITE_SVG_H
 
+#include <stdio.h>
+
 #include "spectrum.h"
 
-/* Writes the picture to path, or to standard output for "-". Returns 0, or
-   the exit status after one line on stderr says why it could not. */
-int write_svg(const char* path, const struct spectrum* sp);
+/* The amplitude axis: from 0 up, or by powers of ten (--log). */
+enum amplitude_scale { SCALE_LINEAR, SCALE_LOG };
+
+/* Writes the picture to out; the caller checks out for write errors. With
+   an interval the horizontal axis is the frequency, in cycles per unit of
+   the interval, else the harmonic number. */
+void write_svg(FILE* out, const struct spectrum* sp, enum amplitude_scale scale);
 
 #endif

@@ -18,20 +18,41 @@
 #include "paths.h"
 
 #define BAR_WIDTH 32
-/* A table longer than this ranks its largest amplitudes 1 ... MARKED. */
-#define MARKED 5
+
+const char* const format_names[FORMAT_COUNT] = {"table", "csv", "json", "exact"};
 
 int parse_format(const char* name, enum format* format) {
-  static const char* const names[] = {"table", "csv", "json", "exact"};
-  static const enum format formats[] = {FORMAT_TABLE, FORMAT_CSV, FORMAT_JSON, FORMAT_EXACT};
-  size_t i;
-  for (i = 0; i < sizeof names / sizeof names[0]; ++i) {
-    if (strcmp(name, names[i]) == 0) {
-      *format = formats[i];
+  int i;
+  for (i = 0; i < FORMAT_COUNT; ++i) {
+    if (strcmp(name, format_names[i]) == 0) {
+      *format = (enum format)i;
       return 1;
     }
   }
   return 0;
+}
+
+const char* list_formats(char* buffer) {
+  int i;
+  buffer[0] = '\0';
+  for (i = 0; i < FORMAT_COUNT; ++i) {
+    if (i > 0) strcat(buffer, ", ");
+    strcat(buffer, format_names[i]);
+  }
+  return buffer;
+}
+
+const char* format_terms(char* buffer, double terms) {
+  char* e;
+  sprintf(buffer, "%.3g", terms);
+  if ((e = strchr(buffer, 'e')) != NULL) { /* "5e+07" as "5e7" */
+    char* digits = e + 1;
+    const int negative = *digits == '-';
+    if (*digits == '+' || *digits == '-') ++digits;
+    while (*digits == '0' && digits[1] != '\0') ++digits;
+    memmove(e + 1 + negative, digits, strlen(digits) + 1);
+  }
+  return buffer;
 }
 
 /* NaN and the infinities, or NULL for a finite v. */
@@ -124,7 +145,7 @@ static const char* half_count(char* buffer, size_t sample_count) {
 /* The rank of harmonic among the first ranks of by_amplitude, or 0. */
 static long rank_of(const struct spectrum* sp, long harmonic, long ranks) {
   long r;
-  for (r = 0; r < ranks && r < sp->harmonics; ++r)
+  for (r = 0; r < ranks && r <= sp->harmonics - sp->first; ++r)
     if (sp->by_amplitude[r] == harmonic) return r + 1;
   return 0;
 }
@@ -162,21 +183,42 @@ static void write_table_row(FILE* out, const struct spectrum* sp, long i, long r
   fputc('\n', out);
 }
 
+/* What the header says after the harmonics: the band of frequencies that
+   chose them, what was taken out of the samples. */
+static void write_choice(FILE* out, const struct spectrum* sp) {
+  char low[32], high[32];
+  if (sp->by_frequency) {
+    if (sp->low >= 0 && sp->high >= 0)
+      fprintf(out, ", whose frequencies lie in %s to %s", format_decimal(low, sp->low),
+              format_decimal(high, sp->high));
+    else if (sp->low >= 0)
+      fprintf(out, ", whose frequencies are %s or more", format_decimal(low, sp->low));
+    else
+      fprintf(out, ", whose frequencies are %s or less", format_decimal(high, sp->high));
+  }
+  if (sp->detrended)
+    fputs(strcmp(sp->detrended, "mean") == 0 ? ", the mean taken out first"
+                                             : ", the least-squares line taken out first",
+          out);
+}
+
 static void write_table(FILE* out, const struct spectrum* sp) {
   char half[32], value[32];
   long largest_at, r;
   const double largest = largest_amplitude(sp, &largest_at);
   const long alias_from = first_alias(sp);
-  const long ranks = sp->by_rank ? sp->rows : sp->rows > MARKED ? MARKED : 0;
+  const long ranks = ranked_count(sp);
   int aliases_shown = 0;
   for (r = 0; r < sp->rows; ++r) aliases_shown |= is_alias(sp, row_harmonic(sp, r));
 
   if (sp->by_rank)
-    fprintf(out, "%s: %lu samples, the %ld largest of harmonics 1 to %ld\n\n", sp->source,
-            (unsigned long)sp->sample_count, sp->rows, sp->harmonics);
+    fprintf(out, "%s: %lu samples, the %ld largest of harmonics %ld to %ld", sp->source,
+            (unsigned long)sp->sample_count, sp->rows, sp->first, sp->harmonics);
   else
-    fprintf(out, "%s: %lu samples, harmonics 1 to %ld\n\n", sp->source,
-            (unsigned long)sp->sample_count, sp->harmonics);
+    fprintf(out, "%s: %lu samples, harmonics %ld to %ld", sp->source,
+            (unsigned long)sp->sample_count, sp->first, sp->harmonics);
+  write_choice(out, sp);
+  fputs("\n\n", out);
   fprintf(out, "harmonic %s          sine        cosine     amplitude%s\n",
           sp->interval > 0 ? "  frequency      period" : "   cycles      period",
           ranks > 0 ? "  rank" : "");
@@ -203,11 +245,17 @@ static void write_table(FILE* out, const struct spectrum* sp) {
             "alias: at or above N/2 = %s (%lu samples), harmonic i is sampled too coarsely "
             "to be told from harmonic N - i.\n",
             half_count(half, sp->sample_count), (unsigned long)sp->sample_count);
-  if (sp->below_half_not_shown)
+  if (sp->below_half_not_shown) {
+    char terms[32], per_job[32], jobs[64] = "";
+    if (sp->jobs > 1)
+      sprintf(jobs, " (%s a job, %d jobs)",
+              format_terms(per_job, sp->default_terms / (double)sp->jobs), sp->jobs);
     fprintf(out,
-            "Harmonics 1 to %ld of the %ld below N/2: the default keeps N x COUNT near 5e7 "
-            "terms; -n COUNT shows more.\n",
-            sp->harmonics, sp->below_half_not_shown);
+            "Harmonics %ld to %ld of the %ld below N/2: the default keeps N x COUNT near %s "
+            "terms%s; -n COUNT shows more.\n",
+            sp->first, sp->harmonics, sp->below_half_not_shown,
+            format_terms(terms, sp->default_terms), jobs);
+  }
 }
 
 static void write_csv(FILE* out, const struct spectrum* sp) {
@@ -260,6 +308,16 @@ static void write_json(FILE* out, const struct spectrum* sp) {
   fprintf(out, ",\n  \"samples\": %lu", (unsigned long)sp->sample_count);
   if (sp->interval > 0)
     fprintf(out, ",\n  \"interval\": %s", format_decimal(interval, sp->interval));
+  if (sp->first > 1 || sp->by_frequency)
+    fprintf(out, ",\n  \"first_harmonic\": %ld, \"last_harmonic\": %ld", sp->first,
+            sp->harmonics);
+  if (sp->by_frequency) {
+    char low[32], high[32];
+    fprintf(out, ",\n  \"frequencies\": {\"from\": %s, \"to\": %s}",
+            sp->low >= 0 ? format_decimal(low, sp->low) : "null",
+            sp->high >= 0 ? format_decimal(high, sp->high) : "null");
+  }
+  if (sp->detrended) fprintf(out, ",\n  \"detrend\": \"%s\"", sp->detrended);
   fputs(",\n  \"harmonics\": [", out);
   for (r = 0; r < sp->rows; ++r) {
     const long i = row_harmonic(sp, r);
@@ -279,8 +337,15 @@ static void write_json(FILE* out, const struct spectrum* sp) {
 static void write_exact(FILE* out, const struct spectrum* sp) {
   char s[32], c[32], a[32], f[32], p[32];
   long r;
-  fprintf(out, "# harmonic sine cosine amplitude%s, as C99 hexadecimal floating point\n",
+  fprintf(out, "# harmonic sine cosine amplitude%s, as C99 hexadecimal floating point",
           sp->interval > 0 ? " frequency period" : "");
+  if (sp->first > 1 || sp->by_frequency) {
+    fprintf(out, "; harmonics %ld to %ld", sp->first, sp->harmonics);
+    write_choice(out, sp);
+  } else if (sp->detrended) {
+    write_choice(out, sp);
+  }
+  fputc('\n', out);
   for (r = 0; r < sp->rows; ++r) {
     const long i = row_harmonic(sp, r);
     fprintf(out, "%ld %s %s %s", i, format_hex(s, sp->sines[i]), format_hex(c, sp->cosines[i]),
@@ -304,6 +369,8 @@ void write_text(FILE* out, const struct spectrum* sp, enum format format) {
       break;
     case FORMAT_EXACT:
       write_exact(out, sp);
+      break;
+    case FORMAT_COUNT:
       break;
   }
 }

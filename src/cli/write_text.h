@@ -17,10 +17,21 @@
 
 #include "spectrum.h"
 
-enum format { FORMAT_TABLE, FORMAT_CSV, FORMAT_JSON, FORMAT_EXACT };
+enum format { FORMAT_TABLE, FORMAT_CSV, FORMAT_JSON, FORMAT_EXACT, FORMAT_COUNT };
+
+/* The formats' names, in the order of enum format: the one list that
+   --help, the messages and the page take them from. */
+extern const char* const format_names[FORMAT_COUNT];
 
 /* Reads a format's name ("table", "csv", ...); 1 when it is one. */
 int parse_format(const char* name, enum format* format);
+
+/* "table, csv, json, exact"; buffer holds at least 64 chars. */
+const char* list_formats(char* buffer);
+
+/* A number of terms as --help and the table write it: 5e7, 2.5e8.
+   buffer holds at least 32 chars. */
+const char* format_terms(char* buffer, double terms);
 
 /* Writes the spectrum to out; the caller checks out for write errors. */
 void write_text(FILE* out, const struct spectrum* sp, enum format format);

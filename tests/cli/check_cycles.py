@@ -92,13 +92,22 @@ def check_default_count(tool, work):
     check(re.search(r"\n +20 +19\.9899 +12\.0061 +[^\n]* +1  #{32}\n", table),
           "harmonic 20 (12.0061 samples) is not ranked first:\n" + table)
 
+    # The budget is 5e7 terms a job.
     n = 100000
     path = os.path.join(work, "long.txt")
     write_samples(path, [math.sin(j * 0.01) for j in range(n)])
-    table = run(tool, path)
+    table = run(tool, "--jobs", "1", path)
     check(f": {n} samples, harmonics 1 to 500\n" in table, table[:200])
     check("\nHarmonics 1 to 500 of the 49999 below N/2: the default keeps N x COUNT near 5e7 "
           "terms; -n COUNT shows more.\n" in table, "no word on the count:\n" + table[-600:])
+    table = run(tool, "--jobs", "3", path)
+    check(f": {n} samples, harmonics 1 to 1500\n" in table, table[:200])
+    check("\nHarmonics 1 to 1500 of the 49999 below N/2: the default keeps N x COUNT near 1.5e8 "
+          "terms (5e7 a job, 3 jobs); -n COUNT shows more.\n" in table,
+          "no word on the count:\n" + table[-600:])
+    # From harmonic 49990 on: the ten below N/2, and none cut.
+    table = run(tool, "--jobs", "1", "-n", "49990-", path)
+    check(f": {n} samples, harmonics 49990 to 49999\n" in table, table[:200])
 
 
 def main():
