@@ -12,6 +12,7 @@ import {
   INT32_MAX, asSamples, checkSize, describe, detrendMode, instance, integer, isNode,
 } from "./library.js";
 import { MAX_WORKERS, availableWorkers, pool } from "./workers.js";
+import { ReadError, loadIO } from "./io.js";
 
 export { availableWorkers };
 
@@ -142,7 +143,11 @@ export async function load(options = {}) {
   return engine(module, simd);
 }
 
-const loaded = await load();
+const [loaded, io] = await Promise.all([load(), loadIO(fetchBytes)]);
+
+/** Samples from bytes as fourier-analyse reads them; see fourier.d.ts. */
+export const readSamples = io.readSamples;
+export { ReadError };
 
 /** The library's analysis of one signal; see fourier.d.ts. */
 export const analyse = loaded.analyse;

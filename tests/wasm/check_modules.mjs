@@ -1,5 +1,5 @@
 // The modules as they ship: each imports nothing and exports its memory,
-// fourier and fourier_range alone; the SIMD one validates where the engine
+// fourier, fourier_range and fourier_detrend alone; the SIMD one validates where the engine
 // has SIMD128 (as it does here) and the package's probe agrees.
 //   node check_modules.mjs PACKAGE_DIR
 import { readFileSync } from "node:fs";
@@ -15,7 +15,8 @@ for (const name of ["fourier.wasm", "fourier-simd.wasm"]) {
   const module = new WebAssembly.Module(bytes);
   assert.deepEqual(WebAssembly.Module.imports(module), [], `${name} imports something`);
   const exports = WebAssembly.Module.exports(module).map((e) => `${e.kind} ${e.name}`).sort();
-  assert.deepEqual(exports, ["function fourier", "function fourier_range", "memory memory"],
+  assert.deepEqual(exports, ["function fourier", "function fourier_detrend", "function fourier_range",
+                                "memory memory"],
                    `${name} exports`);
   console.log(`${name}: ${bytes.length} bytes, no imports, exports ${exports.join(", ")}`);
 }
