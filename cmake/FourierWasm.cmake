@@ -63,12 +63,13 @@ add_custom_target(fourier_wasm_modules ALL DEPENDS ${FOURIER_WASM_MODULES})
 # the tool does. A standalone module of emscripten's C library: it imports
 # WASI's fd_write (the tool's stderr, which the package keeps as messages)
 # and the few calls the C library's start-up asks for, which the package
-# provides (js/io.js); the tool's main() and its file and thread calls are
-# not linked in.
+# provides (js/io.js). The tool's main() is not linked in, and its threads
+# are one (js/io/one_thread.c): the package's workers run the analysis.
 set(FOURIER_CLI_DIR ${PROJECT_SOURCE_DIR}/src/cli)
 add_executable(fourier_io ${PROJECT_SOURCE_DIR}/js/io/fourier_io.c
   ${FOURIER_CLI_DIR}/analyse.c ${FOURIER_CLI_DIR}/diagnostics.c ${FOURIER_CLI_DIR}/field_value.c
-  ${FOURIER_CLI_DIR}/fields.c ${FOURIER_CLI_DIR}/jobs.c ${FOURIER_CLI_DIR}/options.c
+  ${PROJECT_SOURCE_DIR}/js/io/one_thread.c
+  ${FOURIER_CLI_DIR}/fields.c ${FOURIER_CLI_DIR}/options.c
   ${FOURIER_CLI_DIR}/paths.c ${FOURIER_CLI_DIR}/progress.c ${FOURIER_CLI_DIR}/read_samples.c
   ${FOURIER_CLI_DIR}/spectrum.c ${FOURIER_CLI_DIR}/text_input.c ${FOURIER_CLI_DIR}/write_svg.c
   ${FOURIER_CLI_DIR}/write_text.c)

@@ -147,6 +147,12 @@ const [loaded, io] = await Promise.all([load(), loadIO(fetchBytes)]);
 
 /** Samples from bytes as fourier-analyse reads them; see fourier.d.ts. */
 export const readSamples = io.readSamples;
+/** The harmonics fourier-analyse chooses for N samples; see fourier.d.ts. */
+export const chooseHarmonics = io.chooseHarmonics;
+/** fourier-analyse's writers for one analysis; see fourier.d.ts. */
+export const spectrumWriters = io.writers;
+/** A run as fourier-analyse's options state it; see fourier.d.ts. */
+export const commandLine = io.run;
 export { ReadError };
 
 /** The library's analysis of one signal; see fourier.d.ts. */

@@ -62,9 +62,13 @@ export function ioInstance(module) {
     fd_close: () => 0,
     fd_seek: () => 70, // ESPIPE: no stream here is a file
   };
+  // The tool asks whether two names are the same file (an output that is
+  // its input): here no name is a file.
+  const noFile = () => -44; // -ENOENT
   const exports = new WebAssembly.Instance(module, {
     wasi_snapshot_preview1: wasi,
-    env: { emscripten_notify_memory_growth: () => {} },
+    env: { emscripten_notify_memory_growth: () => {}, __syscall_fstat64: noFile,
+           __syscall_stat64: noFile, __syscall_fstatat64: noFile, __syscall_lstat64: noFile },
   }).exports;
   memory = exports.memory;
   exports._initialize();
@@ -117,13 +121,18 @@ export function ioInstance(module) {
     const separator = choice(SEPARATORS, options.separator, "options.separator");
     const thousands = choice(THOUSANDS, options.thousands, "options.thousands");
     const header = choice(HEADERS, options.header, "options.header");
+    return readWith(input, name, (at, n) => withString(column, (c) =>
+      exports.io_read(at, input.length, n, c, separator, options.decimalComma ? 1 : 0, thousands,
+                      header, options.allFields ? 1 : 0)));
+  }
+
+  // A read of input by read(bytes, nameString), as readSamples returns it.
+  function readWith(input, name, read) {
     const at = exports.io_alloc(input.length);
     let status;
     try {
       bytesAt(at, input.length).set(input);
-      status = withString(name, (n) => withString(column, (c) =>
-        exports.io_read(at, input.length, n, c, separator, options.decimalComma ? 1 : 0, thousands,
-                        header, options.allFields ? 1 : 0)));
+      status = withString(name, (n) => read(at, n));
     } finally {
       exports.io_free(at);
     }
@@ -153,12 +162,59 @@ export function ioInstance(module) {
   }
 
   /**
-   * The harmonics of a run as the tool chooses them: { first, last, cut }
-   * (cut: the harmonics below N/2 when the default count stopped short of
-   * them, else 0), or a ReadError with the tool's usage message.
+   * A run as fourier-analyse's options state it (no FILE; every option
+   * checked by the tool's own parser, a usage error a ReadError of status
+   * 2): { read(bytes, name), choose(sampleCount, jobs), interval, detrend,
+   * top, low, high }.
+   */
+  function run(args) {
+    const strings = ["fourier-analyse", ...args.map(String)];
+    const pointers = strings.map((text) => {
+      const encoded = encoder.encode(text);
+      const at = exports.io_alloc(encoded.length + 1);
+      bytesAt(at, encoded.length + 1).set([...encoded, 0]);
+      return at;
+    });
+    const argv = exports.io_alloc(4 * (pointers.length + 1));
+    const view = new DataView(memory.buffer);
+    pointers.forEach((p, k) => view.setUint32(argv + 4 * k, p, true));
+    view.setUint32(argv + 4 * pointers.length, 0, true);
+    // The parsed options point into these strings: they stay for the run.
+    const status = exports.io_parse(strings.length, argv);
+    const lines = stderrLines();
+    if (status >= 0)
+      throw new ReadError(lines.map((l) => l.replace(/^fourier-analyse: /, "")).join(" "), status);
+    const detrend = [null, "mean", "linear"][exports.io_parsed_detrend()] ?? null;
+    return {
+      read: (bytes, name) => readWith(asBytes(bytes), name, (at, n) =>
+        exports.io_read_parsed(at, asBytes(bytes).length, n)),
+      choose(sampleCount, jobs = 1) {
+        const status = exports.io_choose_parsed(sampleCount, jobs);
+        const lines = stderrLines();
+        if (status !== 0)
+          throw new ReadError(lines.join(" ").replace(/^fourier-analyse: /, ""), status);
+        return { first: exports.io_chosen_first(), last: exports.io_chosen_last(),
+                 cut: exports.io_chosen_cut(),
+                 budget: exports.io_default_terms_per_job() * jobs };
+      },
+      interval: exports.io_parsed_interval(),
+      detrend,
+      top: exports.io_parsed_top(),
+      low: exports.io_parsed_by_frequency() ? exports.io_parsed_low() : undefined,
+      high: exports.io_parsed_by_frequency() ? exports.io_parsed_high() : undefined,
+    };
+  }
+
+  /**
+   * The harmonics of a run as the tool chooses them on `jobs` threads:
+   * { first, last, cut, budget } (cut: the harmonics below N/2 when the
+   * default count stopped short of them, else 0; budget: the default's
+   * terms), or a ReadError with the tool's usage message. first/last as
+   * --harmonics A-B (0: an end not given), low/high as --frequencies.
    */
   function chooseHarmonics(sampleCount, { first = 0, last = 0, low, high, interval = 0,
-                                          budget } = {}) {
+                                          jobs = 1 } = {}) {
+    const budget = exports.io_default_terms_per_job() * jobs;
     const byFrequency = low !== undefined || high !== undefined;
     const status = exports.io_choose(sampleCount, first, last, byFrequency ? 1 : 0,
                                      low === undefined ? 0 : 1, low ?? 0,
@@ -166,7 +222,7 @@ export function ioInstance(module) {
     const lines = stderrLines();
     if (status !== 0) throw new ReadError(lines.join(" ").replace(/^fourier-analyse: /, ""), status);
     return { first: exports.io_chosen_first(), last: exports.io_chosen_last(),
-             cut: exports.io_chosen_cut() };
+             cut: exports.io_chosen_cut(), budget };
   }
 
   /**
@@ -212,7 +268,10 @@ export function ioInstance(module) {
     };
   }
 
-  return { readSamples, chooseHarmonics, writers, memoryBytes: () => memory.buffer.byteLength };
+  const limits = Object.freeze({ defaultTermsPerJob: exports.io_default_terms_per_job(),
+                                  maxHarmonics: exports.io_max_harmonics() });
+  return { readSamples, chooseHarmonics, writers, run, limits,
+           memoryBytes: () => memory.buffer.byteLength };
 }
 
 // Memory an io instance keeps after a call: one that needed more is
@@ -241,6 +300,12 @@ export async function loadIO(fetchBytes, url = new URL("./fourier-io.wasm", impo
       }
     },
     chooseHarmonics: (n, options) => current.chooseHarmonics(n, options),
+    limits: current.limits,
+    // A run's options and its reading stay on one instance.
+    run: (args) => {
+      fresh();
+      return current.run(args);
+    },
     // The writers of one spectrum stay on the instance that holds it.
     writers: (spectrum) => {
       fresh();

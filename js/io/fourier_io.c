@@ -240,3 +240,43 @@ IO_EXPORT void io_hint(const double* samples, int format) {
 
 IO_EXPORT void* io_alloc(size_t size) { return malloc(size ? size : 1); }
 IO_EXPORT void io_free(void* p) { free(p); }
+
+/* The tool's numbers (defaults.h), for the page's own limits and fields. */
+IO_EXPORT double io_default_terms_per_job(void) { return DEFAULT_TERMS_PER_JOB; }
+IO_EXPORT long io_max_harmonics(void) { return MAX_HARMONICS; }
+
+/* --- A run as the tool's command line states it --- */
+
+static struct options parsed;
+
+/* Reads the tool's options (argv[0] is the tool's name; no FILE): the
+   page's fields, spelled as the command line spells them, checked by the
+   tool's own parser. Returns -1 for a run to go on, or the exit status
+   after the tool's line on stderr. */
+IO_EXPORT int io_parse(int argc, char** argv) {
+  memset(&parsed, 0, sizeof parsed);
+  parsed.format = FORMAT_TABLE;
+  return parse_options(argc, argv, &parsed);
+}
+
+/* Reads size bytes by the parsed options' rules, as io_read. */
+IO_EXPORT int io_read_parsed(const unsigned char* bytes, size_t size, const char* name) {
+  const struct read_rules* r = &parsed.read;
+  return io_read(bytes, size, name, r->column, r->separator, r->decimal_comma, r->thousands,
+                 r->header == HEADER_YES ? 1 : r->header == HEADER_NO ? 2 : 0, r->all_fields);
+}
+
+/* The parsed options' harmonics for sample_count samples on jobs threads,
+   as io_choose. */
+IO_EXPORT int io_choose_parsed(double sample_count, int jobs) {
+  const double budget = DEFAULT_TERMS_PER_JOB * (jobs > 0 ? jobs : 1);
+  return choose_harmonics(&parsed, (size_t)sample_count, budget, &chosen_first, &chosen_last,
+                          &chosen_cut);
+}
+
+IO_EXPORT double io_parsed_interval(void) { return parsed.interval; }
+IO_EXPORT int io_parsed_detrend(void) { return parsed.detrend; }
+IO_EXPORT long io_parsed_top(void) { return parsed.top; }
+IO_EXPORT int io_parsed_by_frequency(void) { return parsed.by_frequency; }
+IO_EXPORT double io_parsed_low(void) { return parsed.low_given ? parsed.low : -1; }
+IO_EXPORT double io_parsed_high(void) { return parsed.high_given ? parsed.high : -1; }

@@ -16,6 +16,7 @@ tarball=$(ls "$work"/packed/*.tgz)
 contents=$(tar -tzf "$tarball" | sort)
 echo "$contents"
 for file in package/fourier.js package/library.js package/workers.js package/worker.js \
+            package/io.js package/fourier-io.wasm package/page/page_worker.js \
             package/fourier.d.ts package/fourier.wasm \
             package/fourier-simd.wasm package/package.json package/LICENSE package/README.md \
             package/page/index.html package/page/page.js; do
