@@ -115,3 +115,117 @@ export function load(options?: LoadOptions): Promise<{
   /** Ends this instance's worker threads. */
   close: () => void;
 }>;
+
+/** A refusal of fourier-analyse's reader or option parser. */
+export class ReadError extends Error {
+  name: "ReadError";
+  /** The tool's exit status: 1 for the data, 2 for the options. */
+  status: number;
+  /** What the reader saw before it refused (a read only): as in SamplesRead. */
+  columns?: string[];
+  header?: boolean;
+  fields?: number;
+}
+
+export interface ReadOptions {
+  /** The input's name in messages (default "input"). */
+  name?: string;
+  /** A column number from 1, a header name, "#N" (always a number) or "name:X". */
+  column?: string | number;
+  /** Default: found from the file. */
+  separator?: "," | ";" | "\t" | "tab" | " " | "space";
+  /** ',' is the decimal mark. */
+  decimalComma?: boolean;
+  /** What groups thousands; default: detected, and a field that could be either refused. */
+  thousands?: "," | "." | "'" | " " | "space" | "none";
+  /** Default "detect". */
+  header?: "detect" | "yes" | "no";
+  /** Every field a sample, line by line (samples written several to a line). */
+  allFields?: boolean;
+}
+
+export interface SamplesRead {
+  samples: Float64Array;
+  /** The tool's warnings (a sample that is not finite), without its name. */
+  warnings: string[];
+  /** The header's names (empty without a header). */
+  columns: string[];
+  header: boolean;
+  /** The fields of the line that decided the header. */
+  fields: number;
+}
+
+/**
+ * Samples from delimited text, read by fourier-analyse's own reader (its C
+ * compiled to fourier-io.wasm): the same samples, or the same one-line
+ * refusal, as the tool for the same bytes and options. Strings are read as
+ * their UTF-8 bytes.
+ *
+ * @throws ReadError with the tool's message (without "fourier-analyse: ").
+ * @throws TypeError for an option that is not one of the tool's.
+ */
+export function readSamples(bytes: Uint8Array | ArrayBuffer | string,
+                            options?: ReadOptions): SamplesRead;
+
+export interface Harmonics {
+  first: number;
+  last: number;
+  /** The harmonics below N/2 when the default count stopped short of them, else 0. */
+  cut: number;
+  /** The default count's budget of terms (per job, times the jobs). */
+  budget: number;
+}
+
+/**
+ * The harmonics fourier-analyse analyses for N samples on `jobs` threads:
+ * first/last as --harmonics A-B (0: an end not given), low/high as
+ * --frequencies in the unit of interval.
+ */
+export function chooseHarmonics(sampleCount: number, options?: {
+  first?: number; last?: number; low?: number; high?: number; interval?: number; jobs?: number;
+}): Harmonics;
+
+/**
+ * A run as fourier-analyse's command line states it (without a FILE),
+ * checked by the tool's parser: its reading, its choice of harmonics and
+ * its analysis options.
+ * @throws ReadError of status 2 with the tool's usage message.
+ */
+export function commandLine(args: string[]): {
+  read(bytes: Uint8Array | ArrayBuffer | string, name: string): SamplesRead;
+  choose(sampleCount: number, jobs?: number): Harmonics;
+  interval: number;
+  detrend: "mean" | "linear" | null;
+  top: number;
+  low?: number;
+  high?: number;
+};
+
+export interface Spectrum {
+  source: string;
+  sampleCount: number;
+  /** Harmonics first ... last; entry k of the arrays is harmonic first + k. */
+  first: number;
+  last: number;
+  sines: Float64Array;
+  cosines: Float64Array;
+  amplitudes: Float64Array;
+  /** A band of frequencies (-1: an open end), stated in the header. */
+  low?: number;
+  high?: number;
+  detrend?: "mean" | "linear" | null;
+  interval?: number;
+  top?: number;
+  /** As Harmonics.cut and .budget, for the note of a default count. */
+  cut?: number;
+  defaultTerms?: number;
+  jobs?: number;
+}
+
+/** fourier-analyse's writers for one spectrum: its text formats, its SVG, its hint. */
+export function spectrumWriters(spectrum: Spectrum): {
+  text(format: "table" | "csv" | "json" | "exact"): string;
+  svg(log?: boolean): string;
+  /** The tool's hint lines when the samples' mean outweighs a ranked harmonic. */
+  hint(samples: Float64Array, format?: "table" | "csv" | "json" | "exact"): string[];
+};

@@ -4,7 +4,7 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
-import { analyse, fourier, load, simd, simdSupported } from "../fourier.js";
+import { analyse, detrend, fourier, load, simd, simdSupported } from "../fourier.js";
 
 const scalar = await load({ simd: false });
 const vector = await load({ simd: true });
@@ -281,4 +281,26 @@ test("workers report progress in harmonics and stop on an abort", async () => {
   await assert.rejects(analyse(s, 20, { workers: 2, signal: aborted }), { name: "AbortError" });
   // The pool goes on after a cancel, with fresh threads.
   assertSameBits((await analyse(s, 40, { workers: 2 })).sines, analyse(s, 40).sines);
+});
+
+test("detrend takes out the mean or the line, the same bits on every path", async () => {
+  const n = 200;
+  const line = Float64Array.from({ length: n }, (_, j) => 40 + 0.5 * j);
+  const cycle = Float64Array.from({ length: n }, (_, j) => line[j] + Math.cos(6.28 * 7 * j / n));
+  // A line leaves (nearly) nothing; the cycle's harmonic ranks first once it is out.
+  assert.ok(detrend(line, "linear").every((v) => Math.abs(v) < 1e-12));
+  assert.ok(Math.abs(detrend(Float64Array.from({ length: 9 }, () => 3), "mean").reduce((a, b) => a + b)) === 0);
+  const ranked = (r) => r.harmonics[r.amplitudes.indexOf(Math.max(...r.amplitudes))];
+  assert.notEqual(ranked(analyse(cycle, 40)), 7);
+  assert.equal(ranked(analyse(cycle, 40, { detrend: "linear" })), 7);
+  for (const mode of ["mean", "linear"]) {
+    const once = analyse(detrend(cycle, mode), 40);
+    const inside = analyse(cycle, 40, { detrend: mode });
+    const threaded = await analyse(cycle, 40, { detrend: mode, workers: 3 });
+    for (const key of ["sines", "cosines", "amplitudes"]) {
+      assertSameBits(inside[key], once[key], `${mode} ${key}`);
+      assertSameBits(threaded[key], once[key], `${mode} workers ${key}`);
+    }
+  }
+  assertSameBits(detrend(cycle, "none"), cycle);
 });

@@ -78,3 +78,23 @@ test("the writers give the tool's outputs", () => {
   assert.match(w.svg(true), /amplitude \(logarithmic\)/);
   assert.throws(() => w.text("xml"), { name: "TypeError" });
 });
+
+test("the tool's hint and its note of a default count that stops short", () => {
+  // LakeHuron-like: a large mean and a small cycle; the mean leaks past it.
+  const n = 98;
+  const lake = Float64Array.from({ length: n }, (_, j) => 579 + 0.3 * Math.sin(6.28 * 9 * j / n));
+  const chosen = chooseHarmonics(n);
+  const spectrum = (samples, detrend) => ({
+    source: "lake.txt", sampleCount: n, first: chosen.first, last: chosen.last,
+    ...analyse(samples, chosen.last + 1, { detrend }), detrend });
+  const [hint] = spectrumWriters(spectrum(lake)).hint(lake);
+  assert.match(hint, /^hint: the mean, 579, alone gives harmonic \d+ an amplitude of .*--detrend mean/);
+  const centred = lake.map((v) => v - 579);
+  assert.deepEqual(spectrumWriters(spectrum(centred)).hint(centred), []);
+  // 10^6 samples: the default stops at 50 harmonics on one job, and says so.
+  const long = chooseHarmonics(1e6);
+  const table = spectrumWriters({ source: "long.txt", sampleCount: 1e6, first: 1, last: long.last,
+                                  ...analyse(new Float64Array(50), long.last + 1),
+                                  cut: long.cut, defaultTerms: long.budget, jobs: 1 }).text("table");
+  assert.match(table, /Harmonics 1 to 50 of the 499999 below N\/2: the default keeps N x COUNT near/);
+});

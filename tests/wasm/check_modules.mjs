@@ -22,3 +22,14 @@ for (const name of ["fourier.wasm", "fourier-simd.wasm"]) {
 }
 assert.equal(simdSupported(), true, "node has SIMD128, the probe must say so");
 assert.equal(simd, true, "the package must have chosen the SIMD128 module");
+
+// The io module (the tool's reader and writers) imports what io.js provides,
+// and nothing else: WASI's stream calls and the stat calls of the tool's
+// same-file checks, which never find a file here.
+const io = new WebAssembly.Module(readFileSync(path.join(packageDir, "fourier-io.wasm")));
+const imports = WebAssembly.Module.imports(io).map((i) => `${i.module}.${i.name}`).sort();
+assert.deepEqual(imports, [
+  "env.__syscall_fstat64", "env.__syscall_fstatat64", "env.__syscall_lstat64", "env.__syscall_stat64",
+  "env.emscripten_notify_memory_growth", "wasi_snapshot_preview1.fd_close",
+  "wasi_snapshot_preview1.fd_seek", "wasi_snapshot_preview1.fd_write"], "fourier-io.wasm imports");
+console.log(`fourier-io.wasm: imports ${imports.join(", ")}`);
