@@ -1,9 +1,9 @@
 # The WebAssembly modules: fourier.wasm (the scalar variant) and
 # fourier-simd.wasm (the SIMD128 variant), each the library alone,
 # linked by wasm-ld with no C library: they import nothing and export
-# fourier, fourier_range, fourier_detrend and their memory. The host places the arrays in that
-# memory beyond its initial size (which holds the stack, first, and the
-# kernel's tables), growing it as needed. wasm-ld refuses undefined symbols,
+# fourier, fourier_range, fourier_detrend and their memory. The host places
+# the arrays in that memory beyond its initial size (which holds the stack,
+# first, and the kernel's tables), growing it as needed. wasm-ld refuses undefined symbols,
 # so a call of a mathematics function or of compiler-rt's soft-float long
 # double would stop the link: the modules hold the library's own arithmetic
 # alone.
@@ -26,8 +26,10 @@ target_include_directories(fourier_simd_objects
   PRIVATE ${PROJECT_SOURCE_DIR}/src)
 target_compile_definitions(fourier_simd_objects PRIVATE FOURIER_BUILDING FOURIER_WASM_SIMD128)
 target_compile_options(fourier_simd_objects PRIVATE ${FOURIER_ARITHMETIC_FLAGS}
-  ${FOURIER_FREESTANDING_FLAGS} ${FOURIER_WARNING_FLAGS} ${FOURIER_WASM_SIMD_FLAGS})
+  "$<$<COMPILE_LANGUAGE:CXX>:${FOURIER_FREESTANDING_FLAGS}>" ${FOURIER_WARNING_FLAGS}
+  ${FOURIER_WASM_SIMD_FLAGS})
 set_target_properties(fourier_simd_objects PROPERTIES
+  C_VISIBILITY_PRESET hidden
   CXX_VISIBILITY_PRESET hidden
   VISIBILITY_INLINES_HIDDEN ON)
 add_library(fourier_simd_static STATIC $<TARGET_OBJECTS:fourier_simd_objects>)
@@ -66,15 +68,12 @@ add_custom_target(fourier_wasm_modules ALL DEPENDS ${FOURIER_WASM_MODULES})
 # provides (js/io.js). The tool's main() is not linked in, and its threads
 # are one (js/io/one_thread.c): the package's workers run the analysis.
 set(FOURIER_CLI_DIR ${PROJECT_SOURCE_DIR}/src/cli)
+# Every file of the tool but its main() (included by fourier_io.c) and its
+# threads.
+file(GLOB fourier_cli_sources CONFIGURE_DEPENDS ${FOURIER_CLI_DIR}/*.c)
+list(REMOVE_ITEM fourier_cli_sources ${FOURIER_CLI_DIR}/fourier-analyse.c ${FOURIER_CLI_DIR}/jobs.c)
 add_executable(fourier_io ${PROJECT_SOURCE_DIR}/js/io/fourier_io.c
-  ${FOURIER_CLI_DIR}/analyse.c ${FOURIER_CLI_DIR}/diagnostics.c ${FOURIER_CLI_DIR}/field_value.c
-  ${PROJECT_SOURCE_DIR}/js/io/one_thread.c
-  ${FOURIER_CLI_DIR}/fields.c ${FOURIER_CLI_DIR}/options.c
-  ${FOURIER_CLI_DIR}/paths.c ${FOURIER_CLI_DIR}/progress.c ${FOURIER_CLI_DIR}/read_samples.c
-  ${FOURIER_CLI_DIR}/spectrum.c ${FOURIER_CLI_DIR}/text_input.c ${FOURIER_CLI_DIR}/write_svg.c
-  ${FOURIER_CLI_DIR}/write_text.c)
-file(GLOB fourier_cli_extra CONFIGURE_DEPENDS ${FOURIER_CLI_DIR}/parse_number.c)
-target_sources(fourier_io PRIVATE ${fourier_cli_extra})
+  ${PROJECT_SOURCE_DIR}/js/io/one_thread.c ${fourier_cli_sources})
 target_include_directories(fourier_io PRIVATE ${FOURIER_CLI_DIR})
 target_link_libraries(fourier_io PRIVATE fourier_static)
 target_compile_definitions(fourier_io PRIVATE FOURIER_VERSION="${PROJECT_VERSION}")

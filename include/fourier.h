@@ -140,8 +140,8 @@ FOURIER_API int32_t fourier_range(const double* samples, double* sines, double* 
 #define FOURIER_DETREND_NONE 0
 #define FOURIER_DETREND_MEAN 1
 #define FOURIER_DETREND_LINEAR 2
-FOURIER_API int32_t fourier_detrend(const double* samples, double* detrended,
-                                    int32_t sample_count, int32_t mode);
+FOURIER_API int32_t fourier_detrend(const double* samples, double* detrended, int32_t sample_count,
+                                    int32_t mode);
 #endif
 
 #ifdef __cplusplus

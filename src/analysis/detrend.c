@@ -42,8 +42,8 @@ static double mean_of(const double* samples, int32_t count) {
   return sum / (double)count;
 }
 
-FOURIER_API int32_t fourier_detrend(const double* samples, double* detrended,
-                                    int32_t sample_count, int32_t mode) {
+FOURIER_API int32_t fourier_detrend(const double* samples, double* detrended, int32_t sample_count,
+                                    int32_t mode) {
   double mean, centre, tt = 0.0, ts = 0.0, slope = 0.0;
   int32_t j;
   if (mode != FOURIER_DETREND_NONE && mode != FOURIER_DETREND_MEAN &&

@@ -64,8 +64,8 @@ static void take_pieces(void* context) {
     if (p->lock) unlock(p->lock);
     if (piece < 0) return;
     piece_bounds(p, piece, &from, &to);
-    fourier_range(a->samples, a->sines, a->cosines, a->amplitudes, (int32_t)a->count,
-                  (int32_t)from, (int32_t)to);
+    fourier_range(a->samples, a->sines, a->cosines, a->amplitudes, (int32_t)a->count, (int32_t)from,
+                  (int32_t)to);
     if (!p->on_terminal) continue;
     if (p->lock) lock(p->lock);
     p->done += (double)a->count * (double)(to - from);

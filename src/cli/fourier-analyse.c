@@ -6,6 +6,7 @@
  * The run in order, one module each:
  *
  *   options.c        the command line (usage errors: exit status 2)
+ *   read_input.c     the input's bytes, from a file or standard input
  *   read_samples.c   the samples from delimited text, with text_input.c
  *                    (bytes, encodings, lines), fields.c (separators,
  *                    quotes) and field_value.c (numbers, missing values)
@@ -27,6 +28,7 @@
  * library's objects, fourier_range() and fourier_detrend() among them.
  */
 #include <errno.h>
+#include <math.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -93,7 +95,8 @@ static long default_last(size_t sample_count, long first, double budget, long* c
     if (count > wanted) count = wanted;
     if (count < wanted) *cut = (long)below_half;
   }
-  if ((double)first - 1 + count > (double)MAX_HARMONICS) count = (double)(MAX_HARMONICS - first + 1);
+  if ((double)first - 1 + count > (double)MAX_HARMONICS)
+    count = (double)(MAX_HARMONICS - first + 1);
   return first - 1 + (long)count;
 }
 
@@ -102,7 +105,7 @@ static long default_last(size_t sample_count, long first, double budget, long* c
    reaches past the largest. */
 static int choose_harmonics(const struct options* o, size_t n, double budget, long* first,
                             long* last, long* cut) {
-  char low[32], high[32], step[32];
+  char low[32], high[32];
   *cut = 0;
   if (!o->by_frequency) {
     *first = o->first ? o->first : 1;
@@ -113,16 +116,29 @@ static int choose_harmonics(const struct options* o, size_t n, double budget, lo
   *last = o->high_given ? last_harmonic_to(o->high, n, o->interval)
                         : default_last(n, *first, budget, cut);
   if (*last < *first || *first > MAX_HARMONICS)
-    return fail_usage("no harmonic of the %lu samples has a frequency in %s to %s: they are %s "
-                      "apart, per unit of the interval",
-                      (unsigned long)n, o->low_given ? format_decimal(low, o->low) : "0",
-                      o->high_given ? format_decimal(high, o->high) : "any",
-                      format_decimal(step, harmonic_frequency(1, n, o->interval)));
+    return fail_usage(
+        "no harmonic of the %lu samples has a frequency in %s to %s: they are %g "
+        "apart, per unit of the interval",
+        (unsigned long)n, o->low_given ? format_decimal(low, o->low) : "0",
+        o->high_given ? format_decimal(high, o->high) : "any",
+        harmonic_frequency(1, n, o->interval));
   if (*last > MAX_HARMONICS)
-    return fail_usage("the frequencies reach harmonic %ld of the %lu samples, above the largest "
-                      "a run computes (%ld)",
-                      *last, (unsigned long)n, MAX_HARMONICS);
+    return fail_usage(
+        "the frequencies reach harmonic %ld of the %lu samples, above the largest "
+        "a run computes (%ld)",
+        *last, (unsigned long)n, MAX_HARMONICS);
   return 0;
+}
+
+/* The amplitude that a constant c alone has at harmonic i of N samples:
+   2 |c| / N |sin(3.14 i) / sin(3.14 i / N)|, the closed form of the
+   analysis of a constant (the factor 6.28 makes it leak into every
+   harmonic). For a hint, not an output: the C library's sin will do. */
+static double constant_leakage(double c, long harmonic, size_t sample_count) {
+  const double half_turn = turn_of(harmonic) / 2;
+  const double below = sin(half_turn / (double)sample_count);
+  if (below == 0.0) return 2 * fabs(c);
+  return 2 * fabs(c) / (double)sample_count * fabs(sin(half_turn) / below);
 }
 
 /* One line on stderr when the mean's own leakage (the analysis of the
@@ -131,12 +147,11 @@ static int choose_harmonics(const struct options* o, size_t n, double budget, lo
    the factor 6.28 a constant reaches every harmonic, and more of it the
    higher the harmonic. The formats for programs rank nothing without
    --top, and say nothing. */
-static void hint_at_the_mean(const struct spectrum* sp, enum format format,
-                             const double* samples) {
-  const long ranks = sp->by_rank                ? sp->rows
-                     : format != FORMAT_TABLE     ? 0
-                     : ranked_count(sp) > 0       ? ranked_count(sp)
-                                                  : sp->rows;
+static void hint_at_the_mean(const struct spectrum* sp, enum format format, const double* samples) {
+  const long ranks = sp->by_rank              ? sp->rows
+                     : format != FORMAT_TABLE ? 0
+                     : ranked_count(sp) > 0   ? ranked_count(sp)
+                                              : sp->rows;
   double sum = 0.0, mean, smallest, leakage = 0.0;
   long i, at = 0;
   size_t j;
@@ -154,7 +169,8 @@ static void hint_at_the_mean(const struct spectrum* sp, enum format format,
   }
   if (leakage > LEAKAGE_SHARE * smallest)
     fprintf(stderr,
-            PROGRAM ": hint: the mean, %g, alone gives harmonic %ld an amplitude of %g, against "
+            PROGRAM
+            ": hint: the mean, %g, alone gives harmonic %ld an amplitude of %g, against "
             "%g for the smallest ranked; --detrend mean takes it out\n",
             mean, at, leakage, smallest);
 }

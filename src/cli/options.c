@@ -19,8 +19,8 @@
 
 #include "diagnostics.h"
 #include "fields.h"
-#include "paths.h"
 #include "jobs.h"
+#include "paths.h"
 #include "spectrum.h"
 
 /* The help, in parts around the numbers and names defined elsewhere. */
@@ -112,12 +112,12 @@ static const char usage_output[] =
     "Exit status: 0 done, 1 an input or output failed, 2 a usage error.\n";
 
 /* What the formats write, in the order of format_names. */
-static const char* const format_help[FORMAT_COUNT] = {
-    "(default) for reading, with a bar per amplitude",
+static const char csv_help[] =
     "harmonic,sine,cosine,amplitude,alias\n"
-    "                                 (with frequency,period before alias)",
-    "an object: the source, a list of harmonics",
-    "the bits, as C99 hexadecimal floating point"};
+    "                                 (with frequency,period before alias)";
+static const char* const format_help[FORMAT_COUNT] = {
+    "(default) for reading, with a bar per amplitude", csv_help,
+    "an object: the source, a list of harmonics", "the bits, as C99 hexadecimal floating point"};
 
 static void print_usage(FILE* out) {
   char budget[32];
@@ -132,7 +132,7 @@ static void print_usage(FILE* out) {
 }
 
 /* Reads a harmonic number: a decimal integer from 1 to MAX_HARMONICS, up to
-   *end (NULL: the whole text). Returns NULL, or why the text is not one. */
+ *end (NULL: the whole text). Returns NULL, or why the text is not one. */
 static const char* parse_harmonic(const char* text, const char** end, long* harmonic) {
   static char too_large[48];
   char* stop;
@@ -169,12 +169,10 @@ static int parse_harmonics(const char* text, struct options* o) {
   o->last = 0;
   if (dash != text && (error = parse_harmonic(text, &dash, &o->first)) != NULL)
     return fail_usage("harmonics '%s': A of A-B %s", text, error);
-  if (dash[1] == '\0' && dash == text)
-    return fail_usage("harmonics '-': give A-B, A- or -B");
+  if (dash[1] == '\0' && dash == text) return fail_usage("harmonics '-': give A-B, A- or -B");
   if (dash[1] != '\0' && (error = parse_harmonic(dash + 1, NULL, &o->last)) != NULL)
     return fail_usage("harmonics '%s': B of A-B %s", text, error);
-  if (o->last && o->last < o->first)
-    return fail_usage("harmonics '%s': B is below A", text);
+  if (o->last && o->last < o->first) return fail_usage("harmonics '%s': B is below A", text);
   return 0;
 }
 
@@ -194,13 +192,11 @@ static int parse_frequencies(const char* text, struct options* o) {
   const char* at = text;
   o->by_frequency = 1;
   o->low_given = *at != '-';
-  if (o->low_given && ((at = parse_frequency(at, &o->low)) == NULL || *at != '-'))
-    at = NULL;
+  if (o->low_given && ((at = parse_frequency(at, &o->low)) == NULL || *at != '-')) at = NULL;
   if (at) {
     ++at;
     o->high_given = *at != '\0';
-    if (o->high_given && ((at = parse_frequency(at, &o->high)) == NULL || *at != '\0'))
-      at = NULL;
+    if (o->high_given && ((at = parse_frequency(at, &o->high)) == NULL || *at != '\0')) at = NULL;
   }
   if (!at || (!o->low_given && !o->high_given))
     return fail_usage("frequencies '%s' are not a band F1-F2 (or F1-, -F2) of numbers from 0",
@@ -222,8 +218,7 @@ static int parse_jobs(const char* text, int* jobs) {
 
 static int parse_detrend(const char* text, int* mode) {
   static const char* const names[] = {"none", "mean", "linear"};
-  static const int modes[] = {FOURIER_DETREND_NONE, FOURIER_DETREND_MEAN,
-                              FOURIER_DETREND_LINEAR};
+  static const int modes[] = {FOURIER_DETREND_NONE, FOURIER_DETREND_MEAN, FOURIER_DETREND_LINEAR};
   size_t i;
   for (i = 0; i < sizeof names / sizeof names[0]; ++i) {
     if (strcmp(text, names[i]) == 0) {
@@ -347,13 +342,16 @@ static int check_together(const struct options* o, int format_given, int harmoni
     return fail_usage("--demo and an input '%s': choose one (try --help)", o->path);
   if (o->demo && (o->read.column || o->read.separator || o->read.decimal_comma ||
                   o->read.thousands || o->read.header || o->read.all_fields))
-    return fail_usage("--column, --separator and --decimal-comma apply to an input, not to --demo");
+    return fail_usage(
+        "the reading options (--column, --all-fields, --header, --separator, "
+        "--decimal-comma, --thousands) apply to an input, not to --demo");
   if (o->read.column && o->read.all_fields)
     return fail_usage("--column and --all-fields: one column, or every field; choose one");
   if (o->read.thousands == ',' && o->read.decimal_comma)
-    return fail_usage("--thousands , and --decimal-comma: ',' cannot be both");
+    return fail_usage(
+        "--thousands , and --decimal-comma: ',' would part thousands and be the decimal mark");
   if (o->read.thousands == '.' && !o->read.decimal_comma)
-    return fail_usage("--thousands . needs --decimal-comma: '.' cannot be both");
+    return fail_usage("--thousands . needs --decimal-comma: without it '.' is the decimal mark");
   if (o->svg && strcmp(o->svg, "-") != 0 && (!o->path || strcmp(o->path, "-") == 0) && !o->demo &&
       is_standard_input(o->svg))
     return fail_usage(

@@ -13,6 +13,7 @@
 
 #include "text_input.h" /* utf8_character */
 #if defined(_WIN32)
+#include <io.h>
 #include <windows.h>
 #include <shellapi.h>
 #endif
@@ -65,8 +66,23 @@ int use_utf8_arguments(int* argc, char*** argv) {
 
 int is_standard_input(const char* path) {
 #if defined(_WIN32)
-  (void)path;
-  return 0;
+  /* The volume and the file index, as st_dev and st_ino elsewhere. */
+  BY_HANDLE_FILE_INFORMATION in, named;
+  const HANDLE input = (HANDLE)_get_osfhandle(0);
+  wchar_t* wide = to_wide(path);
+  HANDLE file;
+  int same = 0;
+  if (!wide) return 0;
+  file = CreateFileW(wide, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
+                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, NULL);
+  free(wide);
+  if (file == INVALID_HANDLE_VALUE) return 0;
+  if (input != INVALID_HANDLE_VALUE && GetFileInformationByHandle(input, &in) &&
+      GetFileInformationByHandle(file, &named))
+    same = in.dwVolumeSerialNumber == named.dwVolumeSerialNumber &&
+           in.nFileIndexHigh == named.nFileIndexHigh && in.nFileIndexLow == named.nFileIndexLow;
+  CloseHandle(file);
+  return same;
 #else
   struct stat in, st;
   return fstat(0, &in) == 0 && stat(path, &st) == 0 && in.st_dev == st.st_dev &&

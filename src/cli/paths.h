@@ -20,9 +20,9 @@ FILE* open_file(const char* path, const char* mode);
 int use_utf8_arguments(int* argc, char*** argv);
 
 /* Whether path is the file that standard input is (the same device and
-   inode as descriptor 0: /dev/stdin, /proc/self/fd/0, or the name of the
-   file redirected into it). A run that reads standard input must not
-   write there. Not known on Windows: 0. */
+   inode as descriptor 0, on Windows the same volume and file index:
+   /dev/stdin, /proc/self/fd/0, or the name of the file redirected into
+   it). A run that reads standard input must not write there. */
 int is_standard_input(const char* path);
 
 /* name with each byte that is not part of a UTF-8 character written as

@@ -3,13 +3,9 @@
  * shape of the table and every sample; see read_samples.h and docs/cli.md.
  *
  * The whole input is in memory, so that the separator and the header are
- * decided from the lines below them before any sample is taken, and the
- * reading from bytes (read_samples_from_bytes) needs no system call.
+ * decided from the lines below them before any sample is taken. Plain C
+ * with no system call: read_input.c reads files and standard input.
  */
-#if !defined(_WIN32)
-#define _POSIX_C_SOURCE 200112L /* fileno */
-#define _FILE_OFFSET_BITS 64    /* files over 2 GiB on 32-bit Linux */
-#endif
 #include "read_samples.h"
 
 #include <ctype.h>
@@ -18,16 +14,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/stat.h>
-#if defined(_WIN32)
-#include <fcntl.h>
-#include <io.h>
-#endif
 
 #include "field_value.h"
 #include "fields.h"
-#include "paths.h"
-#include "progress.h"
 #include "spectrum.h" /* is_finite */
 #include "text_input.h"
 
@@ -262,28 +251,28 @@ static int is_digits(const struct field* field) {
   return field->length > 0;
 }
 
-enum header_verdict { NOT_HEADER, IS_HEADER, HEADER_AND_INDEX_NAME, HEADER_UNDECIDED };
+enum header_verdict { NOT_HEADER, IS_HEADER, HEADER_UNDECIDED };
 
 /* Whether the first line a is a header, from what it holds and what the
    next line b (NULL: none) holds below it. A header of names stands above
-   numbers; a header of numbers (pandas' ",0", years) only where it stands
-   over a column whose values differ from it in kind: an empty first field
-   above index values, or a name above a line of empty fields (pandas' line
-   of the index's name). Where a line could be either, it is undecided. */
+   numbers. A header of numbers (pandas' ",0" and ",0,1", years as names)
+   holds whole numbers and names, and differs from the line below in kind:
+   an empty first field above index values, or a name above a number.
+   Where a line could be either, it is undecided; *telling is then the
+   field that makes it so when that is a missing value or an infinity. */
 static enum header_verdict judge_header(const struct reader* r, const struct fields* a,
                                         const struct fields* b, size_t* telling) {
   size_t i, names = 0, numbers = 0, spelled = 0, empties = 0;
-  int text_over_number = 0, differs = 0;
-  int b_empty_after_first = b != NULL && b->count == a->count && b->count > 1;
+  int text_over_number = 0, labels = 1;
+  *telling = a->count;
   for (i = 0; i < a->count; ++i) {
     const enum kind above = kind_of(r, &a->items[i]), below = kind_at(r, b, i);
     names += above == KIND_TEXT;
     numbers += above == KIND_NUMBER;
     empties += above == KIND_EMPTY;
     if (above == KIND_SPELLED && spelled++ == 0) *telling = i;
+    if (above == KIND_NUMBER && !is_digits(&a->items[i])) labels = 0;
     text_over_number |= (above == KIND_TEXT || above == KIND_SPELLED) && below == KIND_NUMBER;
-    differs |= above == KIND_TEXT && below == KIND_NUMBER;
-    if (i > 0 && below != KIND_EMPTY) b_empty_after_first = 0;
   }
   if (numbers == 0 && spelled == 0) {
     if (names == 0) return NOT_HEADER;
@@ -291,18 +280,11 @@ static enum header_verdict judge_header(const struct reader* r, const struct fie
        of text (Oxford;): a header only above numbers. */
     return empties == 0 || text_over_number ? IS_HEADER : NOT_HEADER;
   }
-  if (numbers == 0) return text_over_number ? HEADER_UNDECIDED : NOT_HEADER;
-  if (spelled == 0 && a->count > 1 && b && b->count == a->count) {
-    int labels = 1;
-    for (i = 1; i < a->count; ++i)
-      labels &= is_digits(&a->items[i]) || kind_of(r, &a->items[i]) == KIND_TEXT;
-    if (labels && a->items[0].length == 0 && b->items[0].length > 0) return IS_HEADER;
-    if (labels && kind_at(r, a, 0) == KIND_TEXT && kind_at(r, b, 0) == KIND_TEXT &&
-        b_empty_after_first)
-      return HEADER_AND_INDEX_NAME;
-  }
-  *telling = 0;
-  return differs || b_empty_after_first ? HEADER_UNDECIDED : NOT_HEADER;
+  if (spelled > 0) return text_over_number ? HEADER_UNDECIDED : NOT_HEADER;
+  if (labels && b && a->count > 1 &&
+      (text_over_number || (a->items[0].length == 0 && b->count > 0 && b->items[0].length > 0)))
+    return IS_HEADER;
+  return text_over_number ? HEADER_UNDECIDED : NOT_HEADER;
 }
 
 static int is_same_name(const struct field* name, const char* column) {
@@ -455,11 +437,11 @@ static int take_sample(struct reader* r, long line, const struct fields* f, size
                      "between thousands before a ',' (or with --thousands .)",
                      r->name, line, sample, shown(field, text, sizeof text));
     case VALUE_THOUSANDS:
+      shown(field, text, sizeof text);
       return fail_at(r,
                      "%s:%ld: sample %lu, '%s' has ',' between thousands: --thousands , reads "
                      "it as %s",
-                     r->name, line, sample, shown(field, text, sizeof text),
-                     reading_of(text, 1, one, sizeof one));
+                     r->name, line, sample, text, reading_of(text, 1, one, sizeof one));
     case VALUE_COMMA_AMBIGUOUS:
       shown(field, text, sizeof text);
       return fail_at(r,
@@ -612,8 +594,7 @@ static int decide_separator(struct reader* r, struct record* a, struct record* b
 
 /* The header and the column, from the first line a and the one after it
    (b), by the rules' header choice or by judge_header. On return *c is
-   where the data lines start: after the header (and the line of pandas'
-   index name), or at the start. Returns 0 or the exit status. */
+   where the data lines start: after the header, or at the start. Returns 0 or the exit status. */
 static int decide_header(struct reader* r, struct text_cursor* c, struct record* a,
                          struct record* b) {
   struct text_cursor after_a;
@@ -627,13 +608,13 @@ static int decide_header(struct reader* r, struct text_cursor* c, struct record*
   if (got == GOT_ERROR) return status;
   if (r->rules->header != HEADER_NO) {
     verdict = judge_header(r, &a->f, got == GOT_FIELDS ? &b->f : NULL, &telling);
-    if (r->rules->header == HEADER_YES && verdict != HEADER_AND_INDEX_NAME) verdict = IS_HEADER;
+    if (r->rules->header == HEADER_YES) verdict = IS_HEADER;
   }
   if (verdict == HEADER_UNDECIDED) {
     char names[160], text[48];
-    const struct field* spelled = &a->f.items[telling];
+    const struct field* spelled = &a->f.items[telling < a->f.count ? telling : 0];
     double value;
-    if (kind_of(r, spelled) == KIND_SPELLED)
+    if (telling < a->f.count)
       return fail_at(r,
                      "%s:%ld: a header or data? '%s' is a name or a %s: --header reads line %ld "
                      "as names, --no-header as data",
@@ -657,7 +638,7 @@ static int decide_header(struct reader* r, struct text_cursor* c, struct record*
   if (r->rules->on_columns) r->rules->on_columns(r->rules->columns_context, &r->header, a->f.count);
   r->width = a->f.count;
   r->width_line = a->line;
-  if (verdict != HEADER_AND_INDEX_NAME) *c = after_a;
+  *c = after_a;
   return choose_column(r, a->line);
 }
 
@@ -748,82 +729,5 @@ int read_samples_from_bytes(const unsigned char* bytes, size_t size, const char*
   free(r.header.items);
   free(r.header_text);
   free_text(&text);
-  return status;
-}
-
-/* The size of a regular file, or 0 (a pipe, a terminal, not known). */
-static double file_size(FILE* in) {
-#if defined(_WIN32)
-  struct _stati64 st;
-  if (_fstati64(_fileno(in), &st) == 0 && (st.st_mode & _S_IFREG)) return (double)st.st_size;
-#else
-  struct stat st;
-  if (fstat(fileno(in), &st) == 0 && S_ISREG(st.st_mode)) return (double)st.st_size;
-#endif
-  return 0;
-}
-
-/* Reads all of in into *bytes. Returns 0, or -1 when out of memory, or 1
-   on a read error (errno says why). */
-static int read_all(FILE* in, struct reading_progress* progress, int show_progress,
-                    unsigned char** bytes, size_t* size) {
-  const double known = file_size(in);
-  size_t capacity = known > 0 && known < (double)SIZE_MAX - 2 ? (size_t)known + 1 : 1 << 20;
-  unsigned char* data = malloc(capacity);
-  size_t used = 0;
-  if (!data) return -1;
-  for (;;) {
-    size_t got;
-    if (used == capacity) {
-      unsigned char* grown;
-      if (capacity > SIZE_MAX / 2 || (grown = realloc(data, 2 * capacity)) == NULL) {
-        free(data);
-        return -1;
-      }
-      data = grown;
-      capacity *= 2;
-    }
-    got = fread(data + used, 1, capacity - used < (1 << 20) ? capacity - used : 1 << 20, in);
-    used += got;
-    if (show_progress) show_reading_progress(progress, (double)used);
-    if (got == 0) break;
-  }
-  *bytes = data;
-  *size = used;
-  return ferror(in) ? 1 : 0;
-}
-
-int read_samples(const char* path, const char* name, const struct read_rules* rules,
-                 enum reading_progress_rule progress_rule, struct samples* s) {
-  const int from_stdin = strcmp(path, "-") == 0;
-  const int show = progress_rule != PROGRESS_NEVER;
-  struct reading_progress progress;
-  unsigned char* bytes = NULL;
-  size_t size = 0;
-  FILE* in;
-  int status, got;
-
-#if defined(_WIN32)
-  if (from_stdin) _setmode(_fileno(stdin), _O_BINARY); /* bytes as they are, UTF-16 too */
-#endif
-  in = from_stdin ? stdin : open_file(path, "rb");
-  if (!in) {
-    send_message(rules->sink, MESSAGE_ERROR, "%s: %s", name, strerror(errno));
-    return EXIT_DATA_ERROR;
-  }
-  if (show)
-    start_reading_progress(&progress, name, file_size(in), progress_rule == PROGRESS_ALWAYS);
-  errno = 0;
-  got = read_all(in, &progress, show, &bytes, &size);
-  if (!from_stdin) fclose(in);
-  if (got != 0) {
-    free(bytes);
-    send_message(rules->sink, MESSAGE_ERROR, got < 0 ? "%s: out of memory" : "%s: read error: %s",
-                 name, strerror(errno));
-    return EXIT_DATA_ERROR;
-  }
-  if (show) end_reading_progress(&progress, (double)size);
-  status = read_samples_from_bytes(bytes, size, name, rules, s);
-  free(bytes);
   return status;
 }

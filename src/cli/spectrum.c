@@ -4,7 +4,6 @@
 #include "spectrum.h"
 
 #include <float.h>
-#include <math.h>
 #include <stdlib.h>
 
 /* The double nearest to pi (as Python's math.pi and C's M_PI). */
@@ -81,7 +80,7 @@ long* order_by_amplitude(const double* amplitudes, long first, long last) {
 /* Each operation rounds on its own: the build keeps the compiler from
    contracting them (-ffp-contract=off) or carrying extra precision (SSE2
    arithmetic on 32-bit x86). */
-static double turn_of(long harmonic) { return (double)harmonic * ANGULAR_FACTOR; }
+double turn_of(long harmonic) { return (double)harmonic * ANGULAR_FACTOR; }
 
 static double record_of(size_t sample_count, double interval) {
   return 2 * PI * (double)sample_count * interval;
@@ -100,13 +99,6 @@ double cycles_in_record(long harmonic) { return (double)harmonic * ANGULAR_FACTO
 long ranked_count(const struct spectrum* sp) {
   if (sp->by_rank) return sp->rows;
   return sp->rows > MARKED ? MARKED : 0;
-}
-
-double constant_leakage(double c, long harmonic, size_t sample_count) {
-  const double half_turn = (double)harmonic * ANGULAR_FACTOR / 2;
-  const double below = sin(half_turn / (double)sample_count);
-  if (below == 0.0) return 2 * fabs(c);
-  return 2 * fabs(c) / (double)sample_count * fabs(sin(half_turn) / below);
 }
 
 /* Band ends are looked for up to this harmonic (far above any count a run

@@ -66,12 +66,6 @@ long* order_by_amplitude(const double* amplitudes, long first, long last);
 #define MARKED 5
 long ranked_count(const struct spectrum* sp);
 
-/* The amplitude that a constant c alone has at harmonic i of N samples:
-   2 |c| / N |sin(3.14 i) / sin(3.14 i / N)|, the closed form of the
-   analysis of a constant (the factor 6.28 makes it leak into every
-   harmonic). For a hint, not an output: the C library's sin. */
-double constant_leakage(double c, long harmonic, size_t sample_count);
-
 /* The smallest i >= 1 whose frequency (harmonic_frequency) is at least
    low, and the largest whose frequency is at most high. */
 long first_harmonic_from(double low, size_t sample_count, double interval);
@@ -87,6 +81,9 @@ long last_harmonic_to(double high, size_t sample_count, double interval);
    turn / record and record / turn (as the Python package has them). */
 double harmonic_frequency(long harmonic, size_t sample_count, double interval);
 double harmonic_period(long harmonic, size_t sample_count, double interval);
+
+/* i * 6.28: the angle harmonic i turns through over the record. */
+double turn_of(long harmonic);
 
 /* i * 6.28 / (2 pi): how many periods of harmonic i the record holds. */
 double cycles_in_record(long harmonic);

@@ -58,8 +58,8 @@ static const char* decode_utf16(const unsigned char* bytes, size_t size, int lit
   char* out;
   if (size % 2 != 0) {
     snprintf(why, why_size,
-             "UTF-16 (its byte order mark says so) of an odd number of bytes, %lu: the file is "
-             "cut short or not UTF-16",
+             "UTF-16 (by its byte order mark) of an odd number of bytes, %lu: the file is cut "
+             "short, or it is not UTF-16",
              (unsigned long)(size + 2));
     return why;
   }
@@ -79,9 +79,9 @@ static const char* decode_utf16(const unsigned char* bytes, size_t size, int lit
       if (!(low >= 0xDC00 && low < 0xE000)) {
         free(out);
         snprintf(why, why_size,
-                 "line %ld: an unpaired UTF-16 surrogate, %04lX at byte %lu: the file is not "
+                 "an unpaired UTF-16 surrogate, %04lX, on line %ld (byte %lu): the file is not "
                  "valid UTF-16",
-                 line, unit, (unsigned long)(i + 2));
+                 unit, line, (unsigned long)(i + 2));
         return why;
       }
       code = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);

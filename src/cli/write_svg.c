@@ -75,9 +75,9 @@ struct axes {
   const struct spectrum* sp;
   double band; /* the width of one harmonic */
   enum amplitude_scale scale;
-  double top;     /* linear: the axis ends here */
-  double bottom;  /* log: the lowest power of ten of the axis */
-  long decades;   /* log: powers of ten from bottom to the top */
+  double top;    /* linear: the axis ends here */
+  double bottom; /* log: the lowest power of ten of the axis */
+  long decades;  /* log: powers of ten from bottom to the top */
 };
 
 static double x_of(const struct axes* ax, double harmonic) {
@@ -97,8 +97,7 @@ static double height_of(const struct axes* ax, double a) {
    path of vertical strokes. */
 static void write_bars(FILE* out, const struct axes* ax, int alias) {
   const struct spectrum* sp = ax->sp;
-  const double stroke =
-      ax->band * 0.7 < 1.0 ? 1.0 : ax->band * 0.7 > 24.0 ? 24.0 : ax->band * 0.7;
+  const double stroke = ax->band * 0.7 < 1.0 ? 1.0 : ax->band * 0.7 > 24.0 ? 24.0 : ax->band * 0.7;
   int any = 0;
   long i;
   for (i = sp->first; i <= sp->harmonics; ++i) {
@@ -123,8 +122,8 @@ static void write_grid_line(FILE* out, double y, double value) {
 static void write_tick(FILE* out, double x, const char* label) {
   fprintf(out, "<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"#333333\"/>\n", x,
           PLOT_BOTTOM, x, PLOT_BOTTOM + 5);
-  fprintf(out, "<text x=\"%.2f\" y=\"%.2f\" font-size=\"12\" text-anchor=\"middle\">%s</text>\n",
-          x, PLOT_BOTTOM + 19, label);
+  fprintf(out, "<text x=\"%.2f\" y=\"%.2f\" font-size=\"12\" text-anchor=\"middle\">%s</text>\n", x,
+          PLOT_BOTTOM + 19, label);
 }
 
 /* The amplitude axis: grid lines and labels at round values, or at the
@@ -169,7 +168,8 @@ static void write_harmonic_axis(FILE* out, const struct axes* ax) {
   if (sp->interval > 0) {
     /* Harmonic i sits at i in units of the first harmonic's frequency. */
     const double unit = harmonic_frequency(1, sp->sample_count, sp->interval);
-    const double low = ((double)sp->first - 0.5) * unit, high = ((double)sp->harmonics + 0.5) * unit;
+    const double low = ((double)sp->first - 0.5) * unit,
+                 high = ((double)sp->harmonics + 0.5) * unit;
     const double step = round_step((high - low) / 8);
     double k;
     if (!(step > 0.0)) return;

@@ -309,8 +309,7 @@ static void write_json(FILE* out, const struct spectrum* sp) {
   if (sp->interval > 0)
     fprintf(out, ",\n  \"interval\": %s", format_decimal(interval, sp->interval));
   if (sp->first > 1 || sp->by_frequency)
-    fprintf(out, ",\n  \"first_harmonic\": %ld, \"last_harmonic\": %ld", sp->first,
-            sp->harmonics);
+    fprintf(out, ",\n  \"first_harmonic\": %ld, \"last_harmonic\": %ld", sp->first, sp->harmonics);
   if (sp->by_frequency) {
     char low[32], high[32];
     fprintf(out, ",\n  \"frequencies\": {\"from\": %s, \"to\": %s}",

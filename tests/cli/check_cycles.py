@@ -110,12 +110,18 @@ def check_default_count(tool, work):
     check(f": {n} samples, harmonics 49990 to 49999\n" in table, table[:200])
 
 
-def main():
+def work_and_tool():
+    """The arguments of these checks: --work DIR -- [EMULATOR] TOOL."""
     parser = argparse.ArgumentParser()
     parser.add_argument("--work", required=True)
     parser.add_argument("tool", nargs="+")
     args = parser.parse_args()
     os.makedirs(args.work, exist_ok=True)
+    return args
+
+
+def main():
+    args = work_and_tool()
     check_known_cycle(args.tool, args.work)
     check_default_count(args.tool, args.work)
     print("check_cycles: frequencies, periods and default counts as stated")

@@ -5,7 +5,8 @@
  *   check_exact SAMPLES FORMAT OUTPUT
  *
  * SAMPLES holds plain whitespace-separated numbers; FORMAT is exact, csv or
- * json; OUTPUT is the tool's output in that format. The values are read
+ * json; OUTPUT is the tool's output in that format, for harmonics 1 on or
+ * for a band of them. The values are read
  * with the C library's strtod, as any program reading the output would.
  * exact keeps every bit, NaN's sign included; csv and json keep every bit of
  * the finite values and the infinities, and write NaN as "nan".
@@ -108,6 +109,7 @@ int main(int argc, char** argv) {
   double *samples = malloc(MAX_VALUES * sizeof *samples), *out[3];
   char *text, *p, *end;
   size_t n = 0, count, i;
+  long last;
   int exact, k;
   if (argc != 4 || !rows || !samples) {
     fprintf(stderr, "usage: check_exact SAMPLES exact|csv|json OUTPUT\n");
@@ -128,18 +130,21 @@ int main(int argc, char** argv) {
             (unsigned long)count);
     return 1;
   }
-  for (k = 0; k < 3; ++k) out[k] = calloc(count + 1, sizeof(double));
-  fourier(samples, out[0], out[1], out[2], NULL, (int32_t)n, (int32_t)(count + 1));
+  /* The rows are harmonics first ... last in order (first = 1 but for a
+     band); fourier() computes 1 ... last in one call. */
+  last = rows[count - 1].harmonic;
+  for (k = 0; k < 3; ++k) out[k] = calloc((size_t)last + 1, sizeof(double));
+  fourier(samples, out[0], out[1], out[2], NULL, (int32_t)n, (int32_t)(last + 1));
   for (i = 0; i < count; ++i) {
-    if (rows[i].harmonic != (long)i + 1) {
-      fprintf(stderr, "check_exact: line %lu is harmonic %ld\n", (unsigned long)i + 1,
-              rows[i].harmonic);
+    const long h = rows[i].harmonic;
+    if (h != rows[0].harmonic + (long)i || h < 1) {
+      fprintf(stderr, "check_exact: line %lu is harmonic %ld\n", (unsigned long)i + 1, h);
       return 1;
     }
     for (k = 0; k < 3; ++k) {
-      if (!same(out[k][i + 1], rows[i].value[k], exact)) {
-        fprintf(stderr, "check_exact: harmonic %lu, %s: fourier() gives %a, read back %a\n",
-                (unsigned long)i + 1, names[k], out[k][i + 1], rows[i].value[k]);
+      if (!same(out[k][h], rows[i].value[k], exact)) {
+        fprintf(stderr, "check_exact: harmonic %ld, %s: fourier() gives %a, read back %a\n", h,
+                names[k], out[k][h], rows[i].value[k]);
         return 1;
       }
     }

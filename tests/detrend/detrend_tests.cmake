@@ -16,6 +16,6 @@ else()
   target_link_libraries(print_detrend PRIVATE fourier)
 endif()
 add_test(NAME detrend.stated_operations
-  COMMAND Python3::Interpreter ${detrend_dir}/check_detrend.py ${CMAKE_CROSSCOMPILING_EMULATOR}
+  COMMAND ${Python3_EXECUTABLE} ${detrend_dir}/check_detrend.py ${CMAKE_CROSSCOMPILING_EMULATOR}
           $<TARGET_FILE:print_detrend>)
 set_tests_properties(detrend.stated_operations PROPERTIES LABELS detrend)

@@ -148,8 +148,7 @@ int main(void) {
   /* An unknown mode writes nothing and returns -1; no samples, nothing. */
   printf("mode 3: %d %g %g\n", (int)fourier_detrend(probe, probe, 2, 3), probe[0], probe[1]);
   printf("mode -1: %d %g %g\n", (int)fourier_detrend(probe, probe, 2, -1), probe[0], probe[1]);
-  printf("count 0: %d %g\n", (int)fourier_detrend(probe, probe, 0, FOURIER_DETREND_MEAN),
-         probe[0]);
+  printf("count 0: %d %g\n", (int)fourier_detrend(probe, probe, 0, FOURIER_DETREND_MEAN), probe[0]);
   printf("count -1: %d %g\n", (int)fourier_detrend(probe, probe, -1, FOURIER_DETREND_LINEAR),
          probe[0]);
   return 0;

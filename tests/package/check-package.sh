@@ -74,7 +74,7 @@ done
 # beside it (its run path is relative) and prints the worked example.
 if [ -e "$prefix/bin/fourier-analyse" ]; then
   step "the installed fourier-analyse, from the moved tree"
-  out=$(printf '1 0 -1 0\n' | "$prefix/bin/fourier-analyse" -f csv -n 1)
+  out=$(printf '1\n0\n-1\n0\n' | "$prefix/bin/fourier-analyse" -f csv -n 1)
   want='harmonic,sine,cosine,amplitude,alias
 1,-0.0007963264582434141,0.9999993658637698,0.9999996829318346,0'
   [ "$out" = "$want" ] || fail "fourier-analyse printed: $out"

@@ -54,15 +54,18 @@ async function run(s) {
 }
 
 async function progress(s) {
+  const before = page();
   const start = performance.now();
   let last = start, longest = 0, values = new Set(), opened = null, read = null;
   const ticker = setInterval(() => {
     const now = performance.now();
     longest = Math.max(longest, now - last);
     last = now;
+    if (page() === before) return; // the frame still shows the scenario before
     const bar = page()?.getElementById("progress");
     if (bar && state() === "analysing") values.add(bar.value);
-    if (opened === null && page()?.getElementById("input")?.readOnly) opened = now - start;
+    // Open: the file fetched, its first lines in the box, the columns offered.
+    if (opened === null && state() === "columns") opened = now - start;
     if (read === null && state() === "analysing") read = now - start;
   }, 10);
   await open(s.query);

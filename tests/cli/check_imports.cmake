@@ -1,0 +1,15 @@
+# Fails unless the Windows program PROGRAM imports exactly the DLLs WANTED
+# (a list, in any order), as objdump -p lists them.
+execute_process(COMMAND ${OBJDUMP} -p ${PROGRAM} OUTPUT_VARIABLE headers RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${OBJDUMP} -p ${PROGRAM} failed")
+endif()
+string(REGEX MATCHALL "DLL Name: [^\r\n]+" imported "${headers}")
+list(TRANSFORM imported REPLACE "^DLL Name: " "")
+list(SORT imported CASE INSENSITIVE)
+set(wanted ${WANTED})
+list(SORT wanted CASE INSENSITIVE)
+if(NOT imported STREQUAL wanted)
+  message(FATAL_ERROR "${PROGRAM} imports ${imported}, want ${wanted}")
+endif()
+message(STATUS "${PROGRAM} imports ${imported}")
