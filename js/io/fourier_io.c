@@ -131,9 +131,8 @@ static long chosen_first, chosen_last, chosen_cut;
    low/high (their *_given) and interval: --frequencies. budget: the default
    count's terms. Returns 0 or the tool's exit status (the message on
    stderr). */
-IO_EXPORT int io_choose(double sample_count, long first, long last, int by_frequency,
-                        int low_given, double low, int high_given, double high, double interval,
-                        double budget) {
+IO_EXPORT int io_choose(double sample_count, long first, long last, int by_frequency, int low_given,
+                        double low, int high_given, double high, double interval, double budget) {
   struct options o;
   memset(&o, 0, sizeof o);
   o.first = first;
@@ -263,7 +262,10 @@ IO_EXPORT int io_parse(int argc, char** argv) {
 IO_EXPORT int io_read_parsed(const unsigned char* bytes, size_t size, const char* name) {
   const struct read_rules* r = &parsed.read;
   return io_read(bytes, size, name, r->column, r->separator, r->decimal_comma, r->thousands,
-                 r->header == HEADER_YES ? 1 : r->header == HEADER_NO ? 2 : 0, r->all_fields);
+                 r->header == HEADER_YES  ? 1
+                 : r->header == HEADER_NO ? 2
+                                          : 0,
+                 r->all_fields);
 }
 
 /* The parsed options' harmonics for sample_count samples on jobs threads,

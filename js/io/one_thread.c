@@ -20,7 +20,9 @@ void run_on_threads(int threads, void (*work)(void* context), void* context) {
   work(context);
 }
 
-struct jobs_lock* new_lock(void) { return malloc(sizeof(struct jobs_lock)); }
+struct jobs_lock* new_lock(void) {
+  return malloc(sizeof(struct jobs_lock));
+}
 void lock(struct jobs_lock* l) { (void)l; }
 void unlock(struct jobs_lock* l) { (void)l; }
 void free_lock(struct jobs_lock* l) { free(l); }
