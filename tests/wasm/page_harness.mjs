@@ -64,8 +64,9 @@ async function progress(s) {
     if (page() === before) return; // the frame still shows the scenario before
     const bar = page()?.getElementById("progress");
     if (bar && state() === "analysing") values.add(bar.value);
-    // Open: the file fetched, its first lines in the box, the columns offered.
-    if (opened === null && state() === "columns") opened = now - start;
+    // Open: the file fetched, its first lines in the box, the columns offered
+    // (the page has a state from then on).
+    if (opened === null && state() !== undefined) opened = now - start;
     if (read === null && state() === "analysing") read = now - start;
   }, 10);
   await open(s.query);
