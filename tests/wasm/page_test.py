@@ -187,6 +187,9 @@ def main():
           "page-dates.csv"]),
         ("src=../data/page-pandas.csv&column=value", ["-c", "value", "page-pandas.csv"]),
         ("src=../data/page-missing.csv&column=2", ["-c", "2", "page-missing.csv"]),
+        # The default count on 2 workers stops short of N/2, with the tool's note.
+        ("src=../data/page-big.csv&column=value&workers=2",
+         ["-c", "value", "--jobs", "2", "page-big.csv"]),
         ("src=../data/page-dates.csv&column=nope", ["-c", "nope", "page-dates.csv"]),
     ]
     big_query = f"src=../data/page-big.csv&column=value&harmonics={BIG_HARMONICS}&workers=4"
@@ -225,6 +228,10 @@ def main():
             shown = [[*row[:-1], "alias" if row[-1] == "1" else ""] for row in csv_rows[1:]]
             if got["head"] != [*csv_rows[0][:-1], ""] or got["rows"] != shown[:len(got["rows"])]:
                 failures.append(f"{query}: the table is not the tool's CSV")
+        default_count = seen[[q for q, _ in runs].index("src=../data/page-big.csv&column=value&workers=2")]
+        print(f"default count: {default_count['notes']}")
+        if "Harmonics 1 to 100 of the 499999 below N/2" not in default_count["notes"]:
+            failures.append(f"the default count's note is missing: {default_count['notes']!r}")
         progress, cancelled, refused = seen[len(runs):]
         print(f"10^6 samples, {BIG_HARMONICS} harmonics on 4 workers: opened in "
               f"{progress['openMs']:.0f} ms, read by {progress['readMs']:.0f} ms, done at "
