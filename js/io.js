@@ -167,7 +167,10 @@ export function ioInstance(module) {
    * 2): { read(bytes, name), choose(sampleCount, jobs), interval, detrend,
    * top, low, high }.
    */
+  let runMemory = [];
   function run(args) {
+    // The options of the run before point into its strings: freed now.
+    for (const p of runMemory.splice(0)) exports.io_free(p);
     const strings = ["fourier-analyse", ...args.map(String)];
     const pointers = strings.map((text) => {
       const encoded = encoder.encode(text);
@@ -179,6 +182,7 @@ export function ioInstance(module) {
     const view = new DataView(memory.buffer);
     pointers.forEach((p, k) => view.setUint32(argv + 4 * k, p, true));
     view.setUint32(argv + 4 * pointers.length, 0, true);
+    runMemory = [...pointers, argv];
     // The parsed options point into these strings: they stay for the run.
     const status = exports.io_parse(strings.length, argv);
     const lines = stderrLines();
