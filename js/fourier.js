@@ -9,7 +9,7 @@
 // WebAssembly.validate; both give the same bits.
 
 import {
-  INT32_MAX, asSamples, checkSize, describe, detrendMode, instance, integer, isNode,
+  INT32_MAX, asSamples, checkSize, describe, detrendMode, instance, integer, isNode, sampleCount,
 } from "./library.js";
 import { MAX_WORKERS, availableWorkers, pool } from "./workers.js";
 import { ReadError, loadIO } from "./io.js";
@@ -100,12 +100,15 @@ function engine(module, simd) {
   }
 
   function analyseHere(samples, harmonicLimit, options) {
-    const signal = asSamples(samples);
+    // Every size is checked before the samples are converted or anything
+    // is allocated.
+    const count = sampleCount(samples);
     const limit = integer(harmonicLimit, "harmonicLimit", 1, INT32_MAX);
     const o = analyseOptions(options);
     if (o.mode && !here.hasDetrend()) throw new TypeError("this module has no fourier_detrend");
     const start = Math.min(o.first, limit);
-    checkSize(signal.length, limit, here.base);
+    checkSize(count, limit, here.base);
+    const signal = asSamples(samples);
     if (o.workers) return analyseInWorkers(signal, start, limit, o);
     if (start === limit) return outputs(start, limit);
     const r = here.analyseRange(signal, start, limit, o.mode);

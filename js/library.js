@@ -82,6 +82,23 @@ export function float64Array(value, name) {
   return trueView(value, name);
 }
 
+/**
+ * How many samples there are, before any is converted: a typed array's
+ * own length, or an array-like's length, checked.
+ */
+export function sampleCount(samples) {
+  if (typedArrayKind(samples) !== undefined) return trueView(samples, "samples").length;
+  if (samples === null || typeof samples !== "object" || ArrayBuffer.isView(samples) ||
+      typeof samples.length !== "number")
+    throw new TypeError(`samples must be an array-like of numbers, not ${describe(samples)}`);
+  const length = samples.length;
+  if (!Number.isInteger(length) || length < 0)
+    throw new TypeError(`samples must be an array-like of numbers (its length is ${length})`);
+  if (length > INT32_MAX)
+    throw new RangeError(`a signal has at most ${INT32_MAX} samples, not ${length}`);
+  return length;
+}
+
 // The samples as a Float64Array: a plain view of a Float64Array's elements,
 // or the numbers of anything else converted as Number() converts them
 // (integers beyond 2^53 and BigInts round to nearest), as numpy converts
@@ -92,14 +109,7 @@ export function asSamples(samples) {
   if (kind === "BigInt64Array" || kind === "BigUint64Array")
     return Float64Array.from(trueView(samples, "samples"), Number);
   if (kind !== undefined) return Float64Array.from(trueView(samples, "samples"));
-  if (samples === null || typeof samples !== "object" || ArrayBuffer.isView(samples) ||
-      typeof samples.length !== "number")
-    throw new TypeError(`samples must be an array-like of numbers, not ${describe(samples)}`);
-  const length = samples.length;
-  if (!Number.isInteger(length) || length < 0)
-    throw new TypeError(`samples must be an array-like of numbers (its length is ${length})`);
-  if (length > INT32_MAX)
-    throw new RangeError(`a signal has at most ${INT32_MAX} samples, not ${length}`);
+  const length = sampleCount(samples);
   const converted = new Float64Array(length);
   for (let j = 0; j < length; ++j) {
     const value = samples[j];

@@ -138,6 +138,8 @@ test("bad arguments raise TypeError or RangeError, naming the value", async () =
     [() => analyse([1, 2], 3, { detrend: "cubic" }), TypeError, /options.detrend must be/],
     // Every size is checked before anything is allocated: refused at once.
     [() => analyse([1, 2, 3], 2 ** 31 - 1), RangeError, /need 51539607552 bytes of module memory/],
+    // An array-like's length is checked before its elements are converted.
+    [() => analyse({ length: 2 ** 31 - 1 }, 2), RangeError, /more than the 4 GiB/],
     [() => analyse([1, 2], 3, 7), TypeError, /options must be an object/],
     [() => analyse([1, 2], 3, { firstHarmonic: 0 }), RangeError, /options.firstHarmonic/],
   ];
