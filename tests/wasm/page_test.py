@@ -187,6 +187,9 @@ def main():
           "page-dates.csv"]),
         ("src=../data/page-pandas.csv&column=value", ["-c", "value", "page-pandas.csv"]),
         ("src=../data/page-missing.csv&column=2", ["-c", "2", "page-missing.csv"]),
+        # A large mean and a small cycle: the tool's hint to take the mean out.
+        ("src=../data/page-lake.csv&column=level&harmonics=49",
+         ["-c", "level", "-n", "49", "page-lake.csv"]),
         # The default count on 2 workers stops short of N/2, with the tool's note.
         ("src=../data/page-big.csv&column=value&workers=2",
          ["-c", "value", "--jobs", "2", "page-big.csv"]),
@@ -224,6 +227,13 @@ def main():
                 failures.append(f"{query}: the page's picture differs from the tool's SVG")
                 (work / "page.svg").write_text(got["svg"])
             # The table is the CSV, its alias column (1 or 0) shown as "alias" or nothing.
+            _, _, table_stderr = tool_run(tool, data, args)
+            hints = [line.removeprefix("fourier-analyse: ") for line in table_stderr.splitlines()
+                     if line.startswith("fourier-analyse: hint: ")]
+            if [m for m in got["messages"] if m.startswith("hint: ")] != hints:
+                failures.append(f"{query}: the page's hints {got['messages']} are not the tool's {hints}")
+            if "lake" in query and not hints:
+                failures.append(f"{query}: the tool gave no hint for a large mean")
             csv_rows = [line.split(",") for line in got["csv"].splitlines()]
             shown = [[*row[:-1], "alias" if row[-1] == "1" else ""] for row in csv_rows[1:]]
             if got["head"] != [*csv_rows[0][:-1], ""] or got["rows"] != shown[:len(got["rows"])]:
