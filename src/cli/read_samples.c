@@ -644,9 +644,11 @@ static int decide_header(struct reader* r, struct text_cursor* c, struct record*
   if (verdict == NOT_HEADER) {
     /* The data start at the first line: read from there again. */
     memset(c, 0, sizeof *c);
+    if (r->rules->on_columns) r->rules->on_columns(r->rules->columns_context, NULL, a->f.count);
     return choose_column(r, a->line);
   }
   if (keep_header(r, a) != 0) return out_of_memory(r);
+  if (r->rules->on_columns) r->rules->on_columns(r->rules->columns_context, &r->header, a->f.count);
   r->width = a->f.count;
   r->width_line = a->line;
   *c = after_a;

@@ -30,6 +30,7 @@
 #include <stddef.h>
 
 #include "diagnostics.h" /* struct message_sink */
+#include "fields.h"      /* struct fields */
 
 struct samples {
   double* values;
@@ -59,6 +60,11 @@ struct read_rules {
   /* Where the error line (and a warning) goes; NULL: stderr, after the
      tool's name, as diagnostics.h prints. */
   const struct message_sink* sink;
+  /* NULL, or told the columns once the header is decided: the header's
+     names (NULL for a file without one) and the fields of the line that
+     decided it. The page offers its column choices from this. */
+  void (*on_columns)(void* context, const struct fields* header, size_t fields);
+  void* columns_context;
 };
 
 /* Reads samples from size bytes, naming the input name in messages.

@@ -15,7 +15,9 @@ export npm_config_cache="$work/npm-cache" npm_config_update_notifier=false
 tarball=$(ls "$work"/packed/*.tgz)
 contents=$(tar -tzf "$tarball" | sort)
 echo "$contents"
-for file in package/fourier.js package/fourier.d.ts package/fourier.wasm \
+for file in package/fourier.js package/library.js package/workers.js package/worker.js \
+            package/io.js package/fourier-io.wasm package/page/page_worker.js \
+            package/fourier.d.ts package/fourier.wasm \
             package/fourier-simd.wasm package/package.json package/LICENSE package/README.md \
             package/page/index.html package/page/page.js; do
   echo "$contents" | grep -qx "$file" || { echo "check_npm_pack: $file is not in $tarball" >&2; exit 1; }
