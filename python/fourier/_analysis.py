@@ -352,7 +352,7 @@ def _text_bar(total: int) -> tuple[Callable[[int], None], Callable[[], None]]:
 def analyse(samples: Any, harmonic_limit: int, *, axis: object = -1,
             workers: Optional[int] = 1, nan_policy: str = "propagate",
             progress: Progress = None, detrend: Optional[str] = None,
-            check_spacing: bool = True) -> Analysis:
+            check_spacing: bool = True, first_harmonic: int = 1) -> Analysis:
     """Harmonic analysis of one signal or of a batch of signals.
 
     For every harmonic i = 1 ... L-1 (L = `harmonic_limit`) of a signal of N
@@ -361,7 +361,10 @@ def analyse(samples: Any, harmonic_limit: int, *, axis: object = -1,
     (2/N) sum_j s[j] cos x(i, j) and the amplitude sqrt(sine^2 + cosine^2),
     each the double that the library's fixed arithmetic defines, bit for bit.
     L is the C call's limit, one more than the harmonics computed: the
-    command-line tool's ``-n COUNT`` is ``harmonic_limit = COUNT + 1``.
+    command-line tool's ``-n COUNT`` is ``harmonic_limit = COUNT + 1``. With
+    `first_harmonic` = A, a band: harmonics A ... L-1 only, each the same
+    bits as in the whole analysis (``-n A-B`` is ``first_harmonic=A,
+    harmonic_limit=B + 1``).
 
     Parameters
     ----------
@@ -407,6 +410,11 @@ def analyse(samples: Any, harmonic_limit: int, *, axis: object = -1,
         leaks into every harmonic) would give a harmonic more than half the
         smallest of a signal's five largest amplitudes; ``detrend="none"``
         says that the samples are wanted as given and gives no warning.
+    first_harmonic : int, optional
+        A, in [1, 2**31 - 1]: the first harmonic computed (default 1); from
+        `harmonic_limit` on, none. The outputs hold harmonics A ... L-1, and
+        ``harmonics`` says which. Needs a library with ``fourier_range``
+        (not the Windows DLLs, which export ``fourier`` alone) when A > 1.
     check_spacing : bool, optional
         For a Series or a DataFrame whose index is a DatetimeIndex or a
         TimedeltaIndex: True (the default) refuses labels that are not
@@ -453,6 +461,7 @@ def analyse(samples: Any, harmonic_limit: int, *, axis: object = -1,
            [0.00043093]])
     """
     limit = integer(harmonic_limit, "harmonic_limit", 1, INT32_MAX)
+    first = integer(first_harmonic, "first_harmonic", 1, INT32_MAX)
     threads = _worker_count(workers)
     policy = _nan_policy(nan_policy)
     mode = _detrend_mode(detrend)
@@ -463,15 +472,16 @@ def analyse(samples: Any, harmonic_limit: int, *, axis: object = -1,
 
     rows = signals.shape[0] if signals.ndim == 2 else 1
     sample_count = signals.shape[-1]
-    harmonics = limit - 1
+    harmonics = max(limit - first, 0)
     # Every output exists before the work starts, so that one that does not
-    # fit costs no work. Each is one buffer of rows * (L-1) + 1 doubles, and
-    # row r's harmonic i is its element r * (L-1) + i: so the library, which
-    # writes harmonic i at index i of the array it is given, gets the address
-    # of the row's element r * (L-1), a slot inside the buffer (the last of
-    # the row before, or the buffer's spare first element) that it never
-    # touches.
-    harmonic_numbers = np.arange(1, limit, dtype=np.intp)
+    # fit costs no work. Each is one buffer of rows * H + 1 doubles for the
+    # H = L - A harmonics A ... L-1, and row r's harmonic i is its element
+    # r * H + 1 + (i - A): so the library, which writes harmonic i at index i
+    # of the array it is given and nothing outside A ... L-1, gets the
+    # address of the row's element r * H + 1 - A (for A = 1 a slot inside
+    # the buffer, the last of the row before or the buffer's spare first
+    # element, that it never touches).
+    harmonic_numbers = np.arange(first, limit, dtype=np.intp)
     buffers = [np.empty(rows * harmonics + 1) for _ in range(3)]
     shape = signals.shape[:-1] + (harmonics,)
     outputs = [b[1:].reshape(shape) for b in buffers]
@@ -479,11 +489,15 @@ def analyse(samples: Any, harmonic_limit: int, *, axis: object = -1,
     if mode != DETREND_MODES["none"]:
         signals = _detrended(native, signals, mode)
     whole_rows = native.fourier_range is None
-    threads, pieces = plan(rows, limit, sample_count, threads, whole_rows)
+    if whole_rows and first > 1 and harmonics > 0:
+        raise ValueError(f"the library {native.path} has no fourier_range (the Windows DLLs "
+                         f"export fourier alone): first_harmonic={first} needs a native "
+                         "library of this platform")
+    threads, pieces = plan(rows, limit, sample_count, threads, whole_rows, first)
     sample_stride = sample_count * _DOUBLE
     row_stride = harmonics * _DOUBLE
     samples_at = signals.ctypes.data
-    outputs_at = [b.ctypes.data for b in buffers]
+    outputs_at = [b.ctypes.data + (1 - first) * _DOUBLE for b in buffers]
 
     # A piece still running after an interruption writes into the buffers
     # and reads the samples: run holds them until it is gone.
@@ -507,7 +521,7 @@ def analyse(samples: Any, harmonic_limit: int, *, axis: object = -1,
     finally:
         close()
     if detrend is None:
-        _hint_mean_leakage(signals, outputs, labels, sample_axis)
+        _hint_mean_leakage(signals, outputs, labels, sample_axis, first)
     if signals.ndim == 2 and sample_axis == 0:
         outputs = [o.T for o in outputs]
     return Analysis(harmonic_numbers, *outputs, sample_count=sample_count,
@@ -617,9 +631,10 @@ LEAKAGE_SHARE = 0.5
 HINT_BLOCK = 1 << 16
 
 
-def _largest_constant_leakage(count: int, harmonics: int) -> tuple[float, int]:
-    """The largest amplitude that the constant 1 alone has among harmonics
-    1 ... `harmonics` of `count` samples, and its harmonic.
+def _largest_constant_leakage(count: int, harmonics: int, first: int = 1) -> tuple[float, int]:
+    """The largest amplitude that the constant 1 alone has among the
+    `harmonics` harmonics from `first` on of `count` samples, and its
+    harmonic.
 
     The analysis of a constant is known in closed form: the sums of
     sin(a j) and cos(a j), a = 6.28 i / N, over j = 0 ... N-1 have the
@@ -629,17 +644,17 @@ def _largest_constant_leakage(count: int, harmonics: int) -> tuple[float, int]:
     of HINT_BLOCK harmonics; numpy's sin will do for a hint.
     """
     if count == 1:
-        return 2.0, 1
-    largest, at = 0.0, 1
+        return 2.0, first
+    largest, at, end = 0.0, first, first + harmonics
     with np.errstate(divide="ignore", invalid="ignore"):
-        for first in range(1, harmonics + 1, HINT_BLOCK):
-            i = np.arange(first, min(first + HINT_BLOCK, harmonics + 1), dtype=np.float64)
+        for start in range(first, end, HINT_BLOCK):
+            i = np.arange(start, min(start + HINT_BLOCK, end), dtype=np.float64)
             below = np.sin(3.14 * i / count)
             leak = np.where(below == 0.0, 2.0,
                             (2.0 / count) * np.abs(np.sin(3.14 * i) / below))
             k = int(leak.argmax())
             if leak[k] > largest:
-                largest, at = float(leak[k]), first + k
+                largest, at = float(leak[k]), start + k
     return largest, at
 
 
@@ -656,7 +671,7 @@ def _smallest_ranked(amplitudes: np.ndarray, ranks: int) -> np.ndarray:
 
 
 def _hint_mean_leakage(signals: np.ndarray, outputs: list[np.ndarray], labels: Any,
-                       sample_axis: int) -> None:
+                       sample_axis: int, first: int = 1) -> None:
     """A MeanLeakageWarning, the command-line tool's hint: when the mean of a
     signal alone would give a harmonic of the analysis more than
     LEAKAGE_SHARE of the smallest of its LEAKAGE_RANKS largest amplitudes
@@ -669,7 +684,7 @@ def _hint_mean_leakage(signals: np.ndarray, outputs: list[np.ndarray], labels: A
     ranks = min(LEAKAGE_RANKS, harmonics)
     with np.errstate(invalid="ignore"):
         smallest = _smallest_ranked(amplitudes, ranks)
-        unit_leak, at = _largest_constant_leakage(count, harmonics)
+        unit_leak, at = _largest_constant_leakage(count, harmonics, first)
         leakage = np.abs(means) * unit_leak
         leaking = np.flatnonzero(np.isfinite(means) & (means != 0) & np.isfinite(smallest)
                                  & (leakage > LEAKAGE_SHARE * smallest))

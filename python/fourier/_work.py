@@ -50,14 +50,14 @@ def available_cores() -> int:
         return os.cpu_count() or 1
 
 
-def split(rows: int, limit: int, parts: int, step: int) -> list[Piece]:
-    """Cuts the harmonics 1 ... limit-1 of every row into ``parts`` pieces.
+def split(rows: int, limit: int, parts: int, step: int, first: int = 1) -> list[Piece]:
+    """Cuts the harmonics first ... limit-1 of every row into ``parts`` pieces.
 
     Together the pieces cover every (row, harmonic) once, in row-major order,
     in nearly equal shares; a cut inside a row falls on a harmonic
-    1 + k * step (``step = limit - 1`` keeps every row whole).
+    first + k * step (``step = limit - first`` keeps every row whole).
     """
-    per_row = -(-(limit - 1) // step)
+    per_row = -(-(limit - first) // step)
     total = rows * per_row
     parts = min(parts, total)
     cuts = [total * p // parts for p in range(parts + 1)]
@@ -67,16 +67,18 @@ def split(rows: int, limit: int, parts: int, step: int) -> list[Piece]:
         while begin < end:
             row, unit = divmod(begin, per_row)
             row_end = min(end, (row + 1) * per_row)
-            calls.append((row, 1 + unit * step, min(limit, 1 + (row_end - row * per_row) * step)))
+            calls.append((row, first + unit * step,
+                          min(limit, first + (row_end - row * per_row) * step)))
             begin = row_end
         pieces.append(calls)
     return pieces
 
 
 def plan(rows: int, limit: int, sample_count: int, workers: int,
-         whole_rows: bool) -> tuple[int, list[Piece]]:
-    """The threads to use (at most ``workers``) and the pieces of the work."""
-    harmonics = limit - 1
+         whole_rows: bool, first: int = 1) -> tuple[int, list[Piece]]:
+    """The threads to use (at most ``workers``) and the pieces of the work:
+    harmonics first ... limit-1 of every row."""
+    harmonics = max(limit - first, 0)
     if rows == 0 or harmonics == 0:
         return 1, []
     terms = rows * harmonics * max(sample_count, 1)
@@ -85,7 +87,7 @@ def plan(rows: int, limit: int, sample_count: int, workers: int,
     parts = -(-terms // TERMS_PER_PIECE)
     if threads > 1:
         parts = max(parts, threads * PIECES_PER_THREAD)
-    pieces = split(rows, limit, parts, step)
+    pieces = split(rows, limit, parts, step, first)
     return min(threads, len(pieces)), pieces
 
 

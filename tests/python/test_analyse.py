@@ -219,6 +219,52 @@ def test_split_covers_every_harmonic_once_in_order(rows, limit, parts, step):
     assert max(sizes) - min(sizes) <= 2 * step
 
 
+@pytest.mark.parametrize("shape, first, limit, workers", [
+    ((64,), 2, 33, 1),
+    ((64,), 17, 18, 1),
+    ((300,), 40, 151, 3),     # a band that does not start on a cut
+    ((5, 100), 7, 50, 4),
+    ((4096,), 1000, 1300, 8),
+])
+def test_a_band_is_the_slice_of_the_whole_analysis(shape, first, limit, workers):
+    samples = RNG.standard_normal(shape)
+    whole = fourier.analyse(samples, limit)
+    band = fourier.analyse(samples, limit, first_harmonic=first, workers=workers)
+    assert np.array_equal(band.harmonics, np.arange(first, limit))
+    assert_same_bits(band, [o[..., first - 1:] for o in (whole.sines, whole.cosines,
+                                                         whole.amplitudes)])
+    assert np.array_equal(bits(band.frequencies(0.5)), bits(whole.frequencies(0.5)[first - 1:]))
+    assert np.array_equal(band.aliases, whole.aliases[first - 1:])
+
+
+def test_a_band_along_axis_zero_keeps_the_harmonics_on_that_axis():
+    samples = RNG.standard_normal((80, 3))
+    whole = fourier.analyse(samples, 30, axis=0)
+    band = fourier.analyse(samples, 30, axis=0, first_harmonic=11)
+    assert band.amplitudes.shape == (19, 3)
+    assert np.array_equal(bits(band.amplitudes), bits(whole.amplitudes[10:]))
+
+
+@pytest.mark.parametrize("first, limit", [(5, 5), (9, 3), (2, 1)])
+def test_a_band_past_the_limit_is_empty(first, limit):
+    result = fourier.analyse(SIGNAL, limit, first_harmonic=first)
+    assert result.harmonics.size == 0 and result.amplitudes.shape == (0,)
+
+
+@pytest.mark.parametrize("first, error", [(0, ValueError), (-3, ValueError), (2**31, ValueError),
+                                          (1.5, TypeError)])
+def test_bad_first_harmonics_are_refused(first, error):
+    with pytest.raises(error, match="first_harmonic"):
+        fourier.analyse(SIGNAL, 10, first_harmonic=first)
+
+
+def test_a_band_needs_the_range_entry(monkeypatch):
+    whole_only = dataclasses.replace(fourier._analysis.library(), fourier_range=None)
+    monkeypatch.setattr(fourier._analysis, "_LIBRARY", whole_only)
+    with pytest.raises(ValueError, match="no fourier_range"):
+        fourier.analyse(SIGNAL, 10, first_harmonic=3)
+
+
 @pytest.mark.parametrize("shape, workers", [((40,), 3), ((7, 64), 3), ((2, 64), 5)])
 def test_a_library_without_the_range_entry_shares_out_rows(monkeypatch, shape, workers):
     # As with the Windows DLLs, which export fourier alone.

@@ -2,6 +2,7 @@
 the version."""
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -107,13 +108,22 @@ def test_version_is_the_projects():
     assert fourier.__version__ == os.environ["FOURIER_PROJECT_VERSION"]
 
 
-def test_the_npm_package_has_the_projects_version():
+def manifest_version(path):
+    text = path.read_text()
+    if path.name == "package.json":
+        return json.loads(text)["version"]
+    return re.search(r"^Version: (\S+)$", text, re.M).group(1)
+
+
+@pytest.mark.parametrize("manifest", ["js/package.json", "r/DESCRIPTION"])
+def test_the_other_packages_have_the_projects_version(manifest):
     # CMakeLists.txt's project(VERSION) is the one definition; the npm
-    # package's manifest states it too, and must agree.
-    manifest = Path(__file__).resolve().parents[2] / "js" / "package.json"
-    version = json.loads(manifest.read_text())["version"]
+    # package's manifest and the R package's DESCRIPTION state it too, and
+    # must agree.
+    path = Path(__file__).resolve().parents[2] / manifest
+    version = manifest_version(path)
     assert version == os.environ["FOURIER_PROJECT_VERSION"], (
-        f"{manifest} says version {version!r}, CMakeLists.txt's project() "
+        f"{path} says version {version!r}, CMakeLists.txt's project() "
         f"{os.environ['FOURIER_PROJECT_VERSION']!r}")
 
 

@@ -1,6 +1,6 @@
 #!/bin/sh
-# The install command of r/README.md, as a user runs it at the top of a
-# checkout: copied from the README (the first sh block after its "install
+# The R package's install command in README.md, as a user runs it at the top
+# of a checkout: copied from the README (the first sh block after its "install
 # command" comment), run in a copy of the checkout with a fresh HOME and
 # no library paths of the caller's, so that it installs into R's default
 # user library there; it must end by printing analyse(lynx, 20).
@@ -10,10 +10,10 @@ set -eu
 repository=$1
 work=$2
 
-command=$(sed -n '/^<!-- the install command/,$p' "$repository/r/README.md" |
+command=$(sed -n '/^<!-- the install command/,$p' "$repository/README.md" |
   sed -n '/^```sh$/,/^```$/p' | sed '1d;/^```$/,$d')
 if [ -z "$command" ]; then
-  echo "check-install: no install command in r/README.md" >&2
+  echo "check-install: no R install command in README.md" >&2
   exit 1
 fi
 
