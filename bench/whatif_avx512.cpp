@@ -24,6 +24,23 @@ struct GatherOps : Avx512Ops {
   }
 };
 
+// Tier 1's row pairs by two broadcast loads, the upper row merged into the
+// upper half under a mask, in place of a load and an insert: the same
+// transpose after.
+struct MaskedRowsOps : Avx512Ops {
+  template <std::uint32_t kRows>
+  static FOURIER_INLINE void load_rows(const double* table, const std::uint64_t* keys, V* r0, V* r1,
+                                       V* r2, V* r3) {
+    const auto pair = [&](int lane) {
+      const V low = _mm512_broadcast_f64x4(
+          _mm256_loadu_pd(fourier_math::keyed_row<kRows>(table, keys[lane])));
+      return _mm512_mask_broadcast_f64x4(
+          low, 0xF0, _mm256_loadu_pd(fourier_math::keyed_row<kRows>(table, keys[lane + 4])));
+    };
+    transpose_rows(pair(0), pair(1), pair(2), pair(3), r0, r1, r2, r3);
+  }
+};
+
 // W vectors of eight lanes in lockstep (the library: two on x86-64).
 template <int W, class Ops = Avx512Ops>
 void blocked(const double* samples, double* sines, double* cosines, double* amplitudes,
@@ -45,6 +62,7 @@ const whatif::Experiment kExperiments[] = {
     {"avx512_x3", blocked<3>},
     {"avx512_gather", blocked<2, GatherOps>},
     {"avx512_gather_x1", blocked<1, GatherOps>},
+    {"avx512_masked_rows", blocked<2, MaskedRowsOps>},
 };
 
 }  // namespace
