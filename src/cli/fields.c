@@ -15,7 +15,9 @@ int is_blank_line(const char* text, size_t length) {
   return 1;
 }
 
-char find_separator(const char* text, size_t length) {
+static int is_digit(char c) { return c >= '0' && c <= '9'; }
+
+char find_separator(const char* text, size_t length, int comma_in_numbers) {
   int quoted = 0, tab = 0, semicolon = 0, comma = 0, content = 0, gap = 0, blanks_between = 0;
   size_t i;
   for (i = 0; i < length; ++i) {
@@ -34,7 +36,8 @@ char find_separator(const char* text, size_t length) {
     }
     tab |= c == '\t';
     semicolon |= c == ';';
-    comma |= c == ',';
+    comma |= c == ',' && !(comma_in_numbers && i > 0 && i + 1 < length &&
+                           is_digit(text[i - 1]) && is_digit(text[i + 1]));
     if (is_blank(c)) {
       gap = content;
       continue;

@@ -35,8 +35,11 @@ struct fields {
    that it has outside quotes and before a comment (a ';' file's fields may
    hold decimal commas, a tab file's either); else WHITE_SPACE when blanks
    part two fields; else 0: the line has one field or none, and every
-   separator reads it alike. */
-char find_separator(const char* text, size_t length);
+   separator reads it alike. With comma_in_numbers (a decimal comma, or ','
+   parting thousands) a ',' between two digits belongs to a number and
+   parts no fields: a one-column "580,38" file stays one column, and a
+   ',' file of such numbers quotes them ("580,38"), as spreadsheets do. */
+char find_separator(const char* text, size_t length, int comma_in_numbers);
 
 enum split_status {
   SPLIT_DONE,

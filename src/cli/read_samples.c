@@ -179,7 +179,10 @@ static enum got next_record(struct reader* r, struct text_cursor* c, struct reco
        on over the next lines: then the lines are joined in raw, and the
        whole is split again. */
     for (whole = text, whole_length = length;;) {
-      rec->separator = r->separator_known ? r->separator : find_separator(whole, whole_length);
+      rec->separator = r->separator_known ? r->separator
+                                         : find_separator(whole, whole_length,
+                                                          r->format.decimal_comma ||
+                                                              r->format.thousands == ',');
       if (set_line(&rec->split, whole, whole_length, 0) != 0) {
         split = SPLIT_OUT_OF_MEMORY;
         break;
@@ -485,6 +488,27 @@ static int take_sample(struct reader* r, long line, const struct fields* f, size
   return 0;
 }
 
+/* Whether the fields of a line are one number split at a ',' that may be
+   its decimal mark or part its thousands ("580,38", "1,475"): digits, a
+   sign before them, on both sides. Such a line names the options under
+   which the comma is part of the number (find_separator). */
+static int is_split_number(const struct reader* r, const struct fields* f) {
+  size_t i, k;
+  if (r->separator != ',' || f->count != 2) return 0;
+  for (k = 0; k < 2; ++k) {
+    const struct field* field = &f->items[k];
+    i = k == 0 && field->length > 0 && (field->text[0] == '-' || field->text[0] == '+');
+    if (i == field->length) return 0;
+    for (; i < field->length; ++i)
+      if (field->text[i] < '0' || field->text[i] > '9') return 0;
+  }
+  return 1;
+}
+
+static const char split_number_hint[] =
+    "; if ',' is the decimal mark, --decimal-comma reads one column, if it parts thousands, "
+    "--thousands ,";
+
 /* The first data line sets the shape of the table. Returns 0 or the exit
    status. */
 static int take_shape(struct reader* r, long line, const struct fields* f) {
@@ -522,8 +546,9 @@ static int take_shape(struct reader* r, long line, const struct fields* f) {
         snprintf(shape, sizeof shape, " (the last one empty: the line ends in a separator)");
       return fail_at(r,
                      "%s:%ld: %lu fields%s and no header: a table of columns. --column N reads "
-                     "column N; --all-fields reads every field as a sample, line by line",
-                     r->name, line, (unsigned long)f->count, shape);
+                     "column N; --all-fields reads every field as a sample, line by line%s",
+                     r->name, line, (unsigned long)f->count, shape,
+                     is_split_number(r, f) ? split_number_hint : "");
     }
     r->index = 0;
     r->width = f->count;
@@ -543,10 +568,11 @@ static int take_line(struct reader* r, long line, const struct fields* f) {
                    "equally spaced, so none can be left out)",
                    r->name, r->blank_line);
   if (r->width && f->count != r->width)
-    return fail_at(r, "%s:%ld: %lu field%s, but %s %ld has %lu", r->name, line,
+    return fail_at(r, "%s:%ld: %lu field%s, but %s %ld has %lu%s", r->name, line,
                    (unsigned long)f->count, f->count == 1 ? "" : "s",
                    r->header.count && !r->row_names && !r->trailing ? "the header on line" : "line",
-                   r->width_line, (unsigned long)r->width);
+                   r->width_line, (unsigned long)r->width,
+                   r->width == 1 && is_split_number(r, f) ? split_number_hint : "");
   if (r->trailing && f->items[f->count - 1].length > 0) {
     char text[48];
     return fail_at(r,
