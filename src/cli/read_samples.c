@@ -316,7 +316,7 @@ static long column_number(const char* text) {
 
 /* Which field holds the samples, from the column rule and the header (if
    there is one). Returns 0 or the exit status. */
-static int choose_column(struct reader* r, long line) {
+static int choose_column(struct reader* r, long line, int first_line_numbers) {
   const char* column = r->rules->column;
   const struct fields* header = &r->header;
   const char* name = NULL;
@@ -363,7 +363,12 @@ static int choose_column(struct reader* r, long line) {
     return fail_at(r, "%s:%ld: no column '%s': columns are numbered from 1", r->name, line, column);
   if (header->count == 0)
     return fail_at(r, "%s:%ld: no header line to find column '%s' in%s", r->name, line, name,
-                   r->rules->header == HEADER_NO ? "" : " (--header reads the first line as one)");
+                   r->rules->header == HEADER_NO ? ""
+                   /* numpy.savetxt's "# time value" is a comment: --header
+                      would take the numbers below it for names. */
+                   : first_line_numbers ? ": the first line holds numbers, and a '#' line is a "
+                                          "comment; choose the column by number"
+                                        : " (--header reads the first line as one)");
   if (matches == 0) {
     int utf8 = 1;
     for (i = 0; i < header->count; ++i)
@@ -671,14 +676,14 @@ static int decide_header(struct reader* r, struct text_cursor* c, struct record*
     /* The data start at the first line: read from there again. */
     memset(c, 0, sizeof *c);
     if (r->rules->on_columns) r->rules->on_columns(r->rules->columns_context, NULL, a->f.count);
-    return choose_column(r, a->line);
+    return choose_column(r, a->line, is_all_numbers(r, &a->f));
   }
   if (keep_header(r, a) != 0) return out_of_memory(r);
   if (r->rules->on_columns) r->rules->on_columns(r->rules->columns_context, &r->header, a->f.count);
   r->width = a->f.count;
   r->width_line = a->line;
   *c = after_a;
-  return choose_column(r, a->line);
+  return choose_column(r, a->line, 0);
 }
 
 /* Reads every line of the text into r. Returns 0 or the exit status. */
