@@ -194,6 +194,9 @@ def main():
         ("src=../data/page-big.csv&column=value&workers=2",
          ["-c", "value", "--jobs", "2", "page-big.csv"]),
         ("src=../data/page-dates.csv&column=nope", ["-c", "nope", "page-dates.csv"]),
+        # No column asked for in a file of several: the page takes none (not
+        # the date column first) and gives the tool's refusal.
+        ("src=../data/page-dates.csv&harmonics=20", ["-n", "20", "page-dates.csv"]),
     ]
     big_query = f"src=../data/page-big.csv&column=value&harmonics={BIG_HARMONICS}&workers=4"
     scenarios = [{"kind": "run", "query": q} for q, _ in runs]
