@@ -587,7 +587,13 @@ static int take_line(struct reader* r, long line, const struct fields* f) {
   }
   ++r->data_lines;
   if (r->index < 0) {
-    for (i = 0; i < f->count; ++i)
+    /* Every field but the row labels (R's row names, which the header
+       does not name, or a first column the header leaves unnamed: R's
+       write.csv "", pandas' index) and the empty field after a separator
+       that ends every line: none of them is a sample. */
+    const size_t labels =
+        r->row_names || (r->header.count > 1 && r->header.items[0].length == 0);
+    for (i = labels; i < f->count - (size_t)r->trailing; ++i)
       if ((status = take_sample(r, line, f, i)) != 0) return status;
     return 0;
   }
