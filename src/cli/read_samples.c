@@ -103,6 +103,7 @@ struct reader {
   long width_line;   /* the line that set it */
   long data_lines;   /* so far */
   long blank_line;   /* a blank line after data lines, not yet followed by one, or 0 */
+  long empty_row;    /* the same for a line of separators alone (",,"), or 0 */
   /* The first sample that is not finite, to warn of when all is read. */
   long odd_line, odd_column;
   unsigned long odd_sample;
@@ -572,6 +573,11 @@ static int take_line(struct reader* r, long line, const struct fields* f) {
                    "%s:%ld: a blank line between data lines: a missing sample (the samples are "
                    "equally spaced, so none can be left out)",
                    r->name, r->blank_line);
+  if (r->empty_row)
+    return fail_at(r,
+                   "%s:%ld: a line of empty fields between data lines: a missing sample (the "
+                   "samples are equally spaced, so none can be left out)",
+                   r->name, r->empty_row);
   if (r->width && f->count != r->width)
     return fail_at(r, "%s:%ld: %lu field%s, but %s %ld has %lu%s", r->name, line,
                    (unsigned long)f->count, f->count == 1 ? "" : "s",
@@ -692,6 +698,15 @@ static int decide_header(struct reader* r, struct text_cursor* c, struct record*
   return choose_column(r, a->line, 0);
 }
 
+/* Whether a line of several fields holds nothing in any (",,"). */
+static int is_empty_row(const struct fields* f) {
+  size_t i;
+  if (f->count < 2) return 0;
+  for (i = 0; i < f->count; ++i)
+    if (f->items[i].length > 0) return 0;
+  return 1;
+}
+
 /* Reads every line of the text into r. Returns 0 or the exit status. */
 static int read_lines(struct reader* r) {
   struct record a, b;
@@ -706,6 +721,12 @@ static int read_lines(struct reader* r) {
     if (got == GOT_ERROR) break;
     if (got == GOT_BLANK) {
       if (r->data_lines && !r->blank_line) r->blank_line = a.line;
+      continue;
+    }
+    if (r->data_lines && is_empty_row(&a.f)) {
+      /* A spreadsheet's empty rows below the data, which it writes as
+         separators alone: ignored at the end, as blank lines are. */
+      if (!r->empty_row) r->empty_row = a.line;
       continue;
     }
     if ((status = take_line(r, a.line, &a.f)) != 0) break;
