@@ -162,6 +162,16 @@ static int is_sox_comment(const struct reader* r, const char* text, size_t lengt
          (length >= sizeof channels - 1 && memcmp(text, channels, sizeof channels - 1) == 0);
 }
 
+/* The separator that a first line "sep=;" declares (the line Excel reads
+   as the file's separator and writes for others), or 0. A line of one
+   field otherwise, it is taken out so that the header below it is the
+   header. */
+static char declared_separator(long line, const char* text, size_t length) {
+  if (line != 1 || length < 5 || memcmp(text, "sep=", 4) != 0) return 0;
+  if (text[4] != ',' && text[4] != ';' && text[4] != '\t') return 0;
+  return is_blank_line(text + 5, length - 5) ? text[4] : 0;
+}
+
 enum got { GOT_END, GOT_BLANK, GOT_FIELDS, GOT_ERROR };
 
 /* The next line with fields (comments passed over) or a blank line, from
@@ -176,6 +186,13 @@ static enum got next_record(struct reader* r, struct text_cursor* c, struct reco
     rec->line = c->line;
     if (is_blank_line(text, length)) return GOT_BLANK;
     if (is_sox_comment(r, text, length)) continue;
+    if (declared_separator(rec->line, text, length)) {
+      if (!r->rules->separator) {
+        r->separator = declared_separator(rec->line, text, length);
+        r->separator_known = 1;
+      }
+      continue;
+    }
     /* Split in a copy, which split_fields rewrites. A quoted field may go
        on over the next lines: then the lines are joined in raw, and the
        whole is split again. */
@@ -633,6 +650,7 @@ static int decide_separator(struct reader* r, struct record* a, struct record* b
   if ((got = next_fields(r, &c, a, &status)) != GOT_FIELDS) return status;
   got = next_fields(r, &c, b, &status);
   if (got == GOT_ERROR) return status;
+  if (r->separator_known) return 0; /* declared by a "sep=" line */
   if (a->separator == WHITE_SPACE && got == GOT_FIELDS && b->separator == 0 &&
       !is_all_numbers(r, &a->f)) {
     r->separator = 0;
