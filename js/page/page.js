@@ -99,6 +99,8 @@ async function offerColumns() {
     if (shape.header) {
       shape.columns.forEach((name, k) => choices.push([`#${k + 1}`, `${k + 1}: ${name || '""'}`,
                                                        [name, String(k + 1)]]));
+      // A year x month table read row by row (its row labels left out).
+      if (shape.columns.length > 1) choices.push(["--all-fields", "every field, line by line", []]);
     } else if (shape.fields > 1) {
       for (let k = 1; k <= shape.fields; ++k) choices.push([`#${k}`, String(k), [String(k)]]);
       choices.push(["--all-fields", "every field, line by line", []]);
