@@ -648,10 +648,17 @@ static int decide_separator(struct reader* r, struct record* a, struct record* b
     return 0;
   }
   if ((got = next_fields(r, &c, a, &status)) != GOT_FIELDS) return status;
+  if (r->separator_known) return 0; /* declared by a "sep=" line */
+  /* A first line that shows a separator decides it, and the second line is
+     split at it: split at its own, R's '"1" 1628,75' (write.table with
+     dec = ",") would be a field '"1" 1628', refused as text after a quote. */
+  if (a->separator != 0) {
+    r->separator = a->separator;
+    r->separator_known = 1;
+  }
   got = next_fields(r, &c, b, &status);
   if (got == GOT_ERROR) return status;
-  if (r->separator_known) return 0; /* declared by a "sep=" line */
-  if (a->separator == WHITE_SPACE && got == GOT_FIELDS && b->separator == 0 &&
+  if (a->separator == WHITE_SPACE && got == GOT_FIELDS && b->f.count == 1 &&
       !is_all_numbers(r, &a->f)) {
     r->separator = 0;
     r->separator_known = 1;
