@@ -53,7 +53,7 @@ char find_separator(const char* text, size_t length, int comma_in_numbers) {
   return blanks_between ? WHITE_SPACE : 0;
 }
 
-static int add_field(struct fields* f, char* text, size_t length) {
+static int add_field(struct fields* f, char* text, size_t length, int quoted) {
   if (f->count == f->capacity) {
     const size_t capacity = f->capacity ? 2 * f->capacity : 16;
     struct field* grown = realloc(f->items, capacity * sizeof *grown);
@@ -63,6 +63,7 @@ static int add_field(struct fields* f, char* text, size_t length) {
   }
   f->items[f->count].text = text;
   f->items[f->count].length = length;
+  f->items[f->count].quoted = quoted;
   ++f->count;
   return 0;
 }
@@ -84,7 +85,7 @@ enum split_status split_plain_fields(char* text, size_t length, char separator, 
     while (p < last && is_blank(*p)) ++p;
     while (last > p && is_blank(last[-1])) --last;
     *last = '\0';
-    if (add_field(f, p, (size_t)(last - p)) != 0) return SPLIT_OUT_OF_MEMORY;
+    if (add_field(f, p, (size_t)(last - p), 0) != 0) return SPLIT_OUT_OF_MEMORY;
     if (!stop) break;
     p = stop + 1;
   }
@@ -105,9 +106,11 @@ enum split_status split_fields(char* text, size_t length, char separator, struct
     /* A field is rewritten in place from its start: w never passes p. */
     char *start, *w, *last;
     enum field_end ends;
+    int quoted;
     while (p < end && is_blank(*p) && !IS_SEPARATOR(*p)) ++p;
     start = w = p;
-    if (p < end && *p == '"') {
+    quoted = p < end && *p == '"';
+    if (quoted) {
       for (++p;; ++p) {
         if (p == end) return SPLIT_OPEN_QUOTE;
         if (*p == '"') {
@@ -136,7 +139,7 @@ enum split_status split_fields(char* text, size_t length, char separator, struct
     }
     ends = p == end ? AT_END : *p == '#' ? AT_COMMENT : AT_SEPARATOR;
     *last = '\0';
-    if (add_field(f, start, (size_t)(last - start)) != 0) return SPLIT_OUT_OF_MEMORY;
+    if (add_field(f, start, (size_t)(last - start), quoted) != 0) return SPLIT_OUT_OF_MEMORY;
     if (ends != AT_SEPARATOR) break;
     ++p;
     if (by_blanks) {

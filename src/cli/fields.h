@@ -24,6 +24,7 @@
 struct field {
   char* text; /* NUL-terminated, into the split line */
   size_t length;
+  int quoted; /* it was enclosed in double quotes */
 };
 
 struct fields {

@@ -542,11 +542,13 @@ static int take_shape(struct reader* r, long line, const struct fields* f) {
       /* Every data line ends in a separator (its header does not): an
          empty last field, which no column choice reads. */
       r->trailing = 1;
-    } else if (r->separator == WHITE_SPACE || r->separator == '\t') {
+    } else if (r->separator == WHITE_SPACE || r->separator == '\t' || f->items[0].quoted) {
       /* A header one name short: R's write.table puts row names first and
          names only the columns after them, and read.table takes it so.
-         Not with ',' or ';': there a decimal comma splits a number in two
-         and makes a line one field longer too. */
+         With ',' or ';' only when the extra field is quoted, as
+         write.table quotes row names: there an unquoted decimal comma
+         splits a number in two and makes a line one field longer too,
+         and a quoted field is never such a piece. */
       r->row_names = 1;
       if (r->index >= 0) ++r->index;
     }
