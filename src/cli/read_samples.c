@@ -561,6 +561,14 @@ static int take_shape(struct reader* r, long line, const struct fields* f) {
     r->width = f->count;
     r->width_line = line;
   }
+  if (!r->header.count && r->rules->all_fields && f->count > 1 && f->items[0].quoted) {
+    /* R's write.table(m, col.names = FALSE): the row names quoted before
+       numbers that are not. They are labels, not samples, every line. */
+    size_t i;
+    r->row_names = 1;
+    for (i = 1; i < f->count; ++i)
+      if (f->items[i].quoted) r->row_names = 0;
+  }
   if (r->index_pending) {
     char shape[64] = "";
     r->index_pending = 0;
