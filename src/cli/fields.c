@@ -17,7 +17,7 @@ int is_blank_line(const char* text, size_t length) {
 
 static int is_digit(char c) { return c >= '0' && c <= '9'; }
 
-char find_separator(const char* text, size_t length, int comma_in_numbers) {
+char find_separator(const char* text, size_t length, int comma_in_numbers, int space_in_numbers) {
   int quoted = 0, tab = 0, semicolon = 0, comma = 0, content = 0, gap = 0, blanks_between = 0;
   size_t i;
   for (i = 0; i < length; ++i) {
@@ -39,7 +39,9 @@ char find_separator(const char* text, size_t length, int comma_in_numbers) {
     comma |= c == ',' && !(comma_in_numbers && i > 0 && i + 1 < length &&
                            is_digit(text[i - 1]) && is_digit(text[i + 1]));
     if (is_blank(c)) {
-      gap = content;
+      if (!(space_in_numbers && c == ' ' && i > 0 && i + 1 < length && is_digit(text[i - 1]) &&
+            is_digit(text[i + 1])))
+        gap = content;
       continue;
     }
     blanks_between |= gap;

@@ -39,8 +39,10 @@ struct fields {
    separator reads it alike. With comma_in_numbers (a decimal comma, or ','
    parting thousands) a ',' between two digits belongs to a number and
    parts no fields: a one-column "580,38" file stays one column, and a
-   ',' file of such numbers quotes them ("580,38"), as spreadsheets do. */
-char find_separator(const char* text, size_t length, int comma_in_numbers);
+   ',' file of such numbers quotes them ("580,38"), as spreadsheets do.
+   With space_in_numbers (a space parting thousands) a space between two
+   digits parts no fields either ("1 475"). */
+char find_separator(const char* text, size_t length, int comma_in_numbers, int space_in_numbers);
 
 enum split_status {
   SPLIT_DONE,

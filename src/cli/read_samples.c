@@ -172,6 +172,12 @@ static char declared_separator(long line, const char* text, size_t length) {
   return is_blank_line(text + 5, length - 5) ? text[4] : 0;
 }
 
+/* The separator a line shows, under the file's number format. */
+static char own_separator(const struct reader* r, const char* text, size_t length) {
+  return find_separator(text, length, r->format.decimal_comma || r->format.thousands == ',',
+                        r->format.thousands == ' ');
+}
+
 enum got { GOT_END, GOT_BLANK, GOT_FIELDS, GOT_ERROR };
 
 /* The next line with fields (comments passed over) or a blank line, from
@@ -197,10 +203,7 @@ static enum got next_record(struct reader* r, struct text_cursor* c, struct reco
        on over the next lines: then the lines are joined in raw, and the
        whole is split again. */
     for (whole = text, whole_length = length;;) {
-      rec->separator = r->separator_known ? r->separator
-                                         : find_separator(whole, whole_length,
-                                                          r->format.decimal_comma ||
-                                                              r->format.thousands == ',');
+      rec->separator = r->separator_known ? r->separator : own_separator(r, whole, whole_length);
       if (set_line(&rec->split, whole, whole_length, 0) != 0) {
         split = SPLIT_OUT_OF_MEMORY;
         break;
@@ -648,8 +651,18 @@ static int is_all_numbers(const struct reader* r, const struct fields* f) {
    fields shows, or the second's. A first line parted by blanks alone above
    a line of one field is a one-column header with spaces in its name
    ("mean temp (C)"). */
+/* The separator that line number `line`, at or after cursor c, shows on
+   its own (the second line, split at the first's). */
+static char line_separator(const struct reader* r, struct text_cursor c, long line) {
+  const char* text;
+  size_t length;
+  while (next_line(r->text, &c, &text, &length))
+    if (c.line >= line) return own_separator(r, text, length);
+  return 0;
+}
+
 static int decide_separator(struct reader* r, struct record* a, struct record* b) {
-  struct text_cursor c = {0, 0, 0};
+  struct text_cursor c = {0, 0, 0}, after_a;
   int status = 0;
   enum got got;
   if (r->rules->separator) {
@@ -666,9 +679,10 @@ static int decide_separator(struct reader* r, struct record* a, struct record* b
     r->separator = a->separator;
     r->separator_known = 1;
   }
+  after_a = c;
   got = next_fields(r, &c, b, &status);
   if (got == GOT_ERROR) return status;
-  if (a->separator == WHITE_SPACE && got == GOT_FIELDS && b->f.count == 1 &&
+  if (a->separator == WHITE_SPACE && got == GOT_FIELDS && line_separator(r, after_a, b->line) == 0 &&
       !is_all_numbers(r, &a->f)) {
     r->separator = 0;
     r->separator_known = 1;
