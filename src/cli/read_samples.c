@@ -552,6 +552,17 @@ static int take_shape(struct reader* r, long line, const struct fields* f) {
          write.table quotes row names: there an unquoted decimal comma
          splits a number in two and makes a line one field longer too,
          and a quoted field is never such a piece. */
+      /* '1 475' under 'x': R's row name 1 and 475 (write.table with
+         quote = FALSE), or 1475 with a space between thousands. */
+      if (r->separator == WHITE_SPACE && !r->rules->separator && f->count == 2 &&
+          !f->items[0].quoted && is_digits(&f->items[0]) && f->items[0].length <= 3 &&
+          is_digits(&f->items[1]) && f->items[1].length == 3)
+        return fail_at(r,
+                       "%s:%ld: '%s %s' is a row name and %s (R's write.table), or %s%s with a "
+                       "space between thousands: --separator space reads the row name, "
+                       "--thousands space the thousands",
+                       r->name, line, f->items[0].text, f->items[1].text, f->items[1].text,
+                       f->items[0].text, f->items[1].text);
       r->row_names = 1;
       if (r->index >= 0) ++r->index;
     }
