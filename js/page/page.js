@@ -99,11 +99,17 @@ async function offerColumns() {
     if (shape.header) {
       shape.columns.forEach((name, k) => choices.push([`#${k + 1}`, `${k + 1}: ${name || '""'}`,
                                                        [name, String(k + 1)]]));
+      // A year x month table read row by row (its row labels left out).
+      if (shape.columns.length > 1) choices.push(["--all-fields", "every field, line by line", []]);
     } else if (shape.fields > 1) {
       for (let k = 1; k <= shape.fields; ++k) choices.push([`#${k}`, String(k), [String(k)]]);
       choices.push(["--all-fields", "every field, line by line", []]);
     }
+    // Several columns and none asked for: none is taken for the user (the
+    // first is often a time or an index), and the run gives the tool's
+    // refusal, which names the choice, until one is made.
     if (choices.length <= 1) choices.unshift(["", "(the only one)", []]);
+    else choices.unshift(["", "(choose one)", []]);
     let chosen = false;
     for (const [value, label, names] of choices) {
       const option = new Option(label, value);

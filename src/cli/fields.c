@@ -15,7 +15,9 @@ int is_blank_line(const char* text, size_t length) {
   return 1;
 }
 
-char find_separator(const char* text, size_t length) {
+static int is_digit(char c) { return c >= '0' && c <= '9'; }
+
+char find_separator(const char* text, size_t length, int comma_in_numbers, int space_in_numbers) {
   int quoted = 0, tab = 0, semicolon = 0, comma = 0, content = 0, gap = 0, blanks_between = 0;
   size_t i;
   for (i = 0; i < length; ++i) {
@@ -34,9 +36,12 @@ char find_separator(const char* text, size_t length) {
     }
     tab |= c == '\t';
     semicolon |= c == ';';
-    comma |= c == ',';
+    comma |= c == ',' && !(comma_in_numbers && i > 0 && i + 1 < length &&
+                           is_digit(text[i - 1]) && is_digit(text[i + 1]));
     if (is_blank(c)) {
-      gap = content;
+      if (!(space_in_numbers && c == ' ' && i > 0 && i + 1 < length && is_digit(text[i - 1]) &&
+            is_digit(text[i + 1])))
+        gap = content;
       continue;
     }
     blanks_between |= gap;
@@ -50,7 +55,7 @@ char find_separator(const char* text, size_t length) {
   return blanks_between ? WHITE_SPACE : 0;
 }
 
-static int add_field(struct fields* f, char* text, size_t length) {
+static int add_field(struct fields* f, char* text, size_t length, int quoted) {
   if (f->count == f->capacity) {
     const size_t capacity = f->capacity ? 2 * f->capacity : 16;
     struct field* grown = realloc(f->items, capacity * sizeof *grown);
@@ -60,6 +65,7 @@ static int add_field(struct fields* f, char* text, size_t length) {
   }
   f->items[f->count].text = text;
   f->items[f->count].length = length;
+  f->items[f->count].quoted = quoted;
   ++f->count;
   return 0;
 }
@@ -81,7 +87,7 @@ enum split_status split_plain_fields(char* text, size_t length, char separator, 
     while (p < last && is_blank(*p)) ++p;
     while (last > p && is_blank(last[-1])) --last;
     *last = '\0';
-    if (add_field(f, p, (size_t)(last - p)) != 0) return SPLIT_OUT_OF_MEMORY;
+    if (add_field(f, p, (size_t)(last - p), 0) != 0) return SPLIT_OUT_OF_MEMORY;
     if (!stop) break;
     p = stop + 1;
   }
@@ -102,9 +108,11 @@ enum split_status split_fields(char* text, size_t length, char separator, struct
     /* A field is rewritten in place from its start: w never passes p. */
     char *start, *w, *last;
     enum field_end ends;
+    int quoted;
     while (p < end && is_blank(*p) && !IS_SEPARATOR(*p)) ++p;
     start = w = p;
-    if (p < end && *p == '"') {
+    quoted = p < end && *p == '"';
+    if (quoted) {
       for (++p;; ++p) {
         if (p == end) return SPLIT_OPEN_QUOTE;
         if (*p == '"') {
@@ -133,7 +141,7 @@ enum split_status split_fields(char* text, size_t length, char separator, struct
     }
     ends = p == end ? AT_END : *p == '#' ? AT_COMMENT : AT_SEPARATOR;
     *last = '\0';
-    if (add_field(f, start, (size_t)(last - start)) != 0) return SPLIT_OUT_OF_MEMORY;
+    if (add_field(f, start, (size_t)(last - start), quoted) != 0) return SPLIT_OUT_OF_MEMORY;
     if (ends != AT_SEPARATOR) break;
     ++p;
     if (by_blanks) {

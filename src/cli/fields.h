@@ -24,6 +24,7 @@
 struct field {
   char* text; /* NUL-terminated, into the split line */
   size_t length;
+  int quoted; /* it was enclosed in double quotes */
 };
 
 struct fields {
@@ -35,8 +36,13 @@ struct fields {
    that it has outside quotes and before a comment (a ';' file's fields may
    hold decimal commas, a tab file's either); else WHITE_SPACE when blanks
    part two fields; else 0: the line has one field or none, and every
-   separator reads it alike. */
-char find_separator(const char* text, size_t length);
+   separator reads it alike. With comma_in_numbers (a decimal comma, or ','
+   parting thousands) a ',' between two digits belongs to a number and
+   parts no fields: a one-column "580,38" file stays one column, and a
+   ',' file of such numbers quotes them ("580,38"), as spreadsheets do.
+   With space_in_numbers (a space parting thousands) a space between two
+   digits parts no fields either ("1 475"). */
+char find_separator(const char* text, size_t length, int comma_in_numbers, int space_in_numbers);
 
 enum split_status {
   SPLIT_DONE,

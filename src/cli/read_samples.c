@@ -103,6 +103,7 @@ struct reader {
   long width_line;   /* the line that set it */
   long data_lines;   /* so far */
   long blank_line;   /* a blank line after data lines, not yet followed by one, or 0 */
+  long empty_row;    /* the same for a line of separators alone (",,"), or 0 */
   /* The first sample that is not finite, to warn of when all is read. */
   long odd_line, odd_column;
   unsigned long odd_sample;
@@ -161,6 +162,22 @@ static int is_sox_comment(const struct reader* r, const char* text, size_t lengt
          (length >= sizeof channels - 1 && memcmp(text, channels, sizeof channels - 1) == 0);
 }
 
+/* The separator that a first line "sep=;" declares (the line Excel reads
+   as the file's separator and writes for others), or 0. A line of one
+   field otherwise, it is taken out so that the header below it is the
+   header. */
+static char declared_separator(long line, const char* text, size_t length) {
+  if (line != 1 || length < 5 || memcmp(text, "sep=", 4) != 0) return 0;
+  if (text[4] != ',' && text[4] != ';' && text[4] != '\t') return 0;
+  return is_blank_line(text + 5, length - 5) ? text[4] : 0;
+}
+
+/* The separator a line shows, under the file's number format. */
+static char own_separator(const struct reader* r, const char* text, size_t length) {
+  return find_separator(text, length, r->format.decimal_comma || r->format.thousands == ',',
+                        r->format.thousands == ' ');
+}
+
 enum got { GOT_END, GOT_BLANK, GOT_FIELDS, GOT_ERROR };
 
 /* The next line with fields (comments passed over) or a blank line, from
@@ -175,11 +192,18 @@ static enum got next_record(struct reader* r, struct text_cursor* c, struct reco
     rec->line = c->line;
     if (is_blank_line(text, length)) return GOT_BLANK;
     if (is_sox_comment(r, text, length)) continue;
+    if (declared_separator(rec->line, text, length)) {
+      if (!r->rules->separator) {
+        r->separator = declared_separator(rec->line, text, length);
+        r->separator_known = 1;
+      }
+      continue;
+    }
     /* Split in a copy, which split_fields rewrites. A quoted field may go
        on over the next lines: then the lines are joined in raw, and the
        whole is split again. */
     for (whole = text, whole_length = length;;) {
-      rec->separator = r->separator_known ? r->separator : find_separator(whole, whole_length);
+      rec->separator = r->separator_known ? r->separator : own_separator(r, whole, whole_length);
       if (set_line(&rec->split, whole, whole_length, 0) != 0) {
         split = SPLIT_OUT_OF_MEMORY;
         break;
@@ -313,7 +337,7 @@ static long column_number(const char* text) {
 
 /* Which field holds the samples, from the column rule and the header (if
    there is one). Returns 0 or the exit status. */
-static int choose_column(struct reader* r, long line) {
+static int choose_column(struct reader* r, long line, int first_line_numbers) {
   const char* column = r->rules->column;
   const struct fields* header = &r->header;
   const char* name = NULL;
@@ -360,7 +384,12 @@ static int choose_column(struct reader* r, long line) {
     return fail_at(r, "%s:%ld: no column '%s': columns are numbered from 1", r->name, line, column);
   if (header->count == 0)
     return fail_at(r, "%s:%ld: no header line to find column '%s' in%s", r->name, line, name,
-                   r->rules->header == HEADER_NO ? "" : " (--header reads the first line as one)");
+                   r->rules->header == HEADER_NO ? ""
+                   /* numpy.savetxt's "# time value" is a comment: --header
+                      would take the numbers below it for names. */
+                   : first_line_numbers ? ": the first line holds numbers, and a '#' line is a "
+                                          "comment; choose the column by number"
+                                        : " (--header reads the first line as one)");
   if (matches == 0) {
     int utf8 = 1;
     for (i = 0; i < header->count; ++i)
@@ -485,6 +514,27 @@ static int take_sample(struct reader* r, long line, const struct fields* f, size
   return 0;
 }
 
+/* Whether the fields of a line are one number split at a ',' that may be
+   its decimal mark or part its thousands ("580,38", "1,475"): digits, a
+   sign before them, on both sides. Such a line names the options under
+   which the comma is part of the number (find_separator). */
+static int is_split_number(const struct reader* r, const struct fields* f) {
+  size_t i, k;
+  if (r->separator != ',' || f->count != 2) return 0;
+  for (k = 0; k < 2; ++k) {
+    const struct field* field = &f->items[k];
+    i = k == 0 && field->length > 0 && (field->text[0] == '-' || field->text[0] == '+');
+    if (i == field->length) return 0;
+    for (; i < field->length; ++i)
+      if (field->text[i] < '0' || field->text[i] > '9') return 0;
+  }
+  return 1;
+}
+
+static const char split_number_hint[] =
+    "; if ',' is the decimal mark, --decimal-comma reads one column, if it parts thousands, "
+    "--thousands ,";
+
 /* The first data line sets the shape of the table. Returns 0 or the exit
    status. */
 static int take_shape(struct reader* r, long line, const struct fields* f) {
@@ -495,11 +545,24 @@ static int take_shape(struct reader* r, long line, const struct fields* f) {
       /* Every data line ends in a separator (its header does not): an
          empty last field, which no column choice reads. */
       r->trailing = 1;
-    } else if (r->separator == WHITE_SPACE || r->separator == '\t') {
+    } else if (r->separator == WHITE_SPACE || r->separator == '\t' || f->items[0].quoted) {
       /* A header one name short: R's write.table puts row names first and
          names only the columns after them, and read.table takes it so.
-         Not with ',' or ';': there a decimal comma splits a number in two
-         and makes a line one field longer too. */
+         With ',' or ';' only when the extra field is quoted, as
+         write.table quotes row names: there an unquoted decimal comma
+         splits a number in two and makes a line one field longer too,
+         and a quoted field is never such a piece. */
+      /* '1 475' under 'x': R's row name 1 and 475 (write.table with
+         quote = FALSE), or 1475 with a space between thousands. */
+      if (r->separator == WHITE_SPACE && !r->rules->separator && f->count == 2 &&
+          !f->items[0].quoted && is_digits(&f->items[0]) && f->items[0].length <= 3 &&
+          is_digits(&f->items[1]) && f->items[1].length == 3)
+        return fail_at(r,
+                       "%s:%ld: '%s %s' is a row name and %s (R's write.table), or %s%s with a "
+                       "space between thousands: --separator space reads the row name, "
+                       "--thousands space the thousands",
+                       r->name, line, f->items[0].text, f->items[1].text, f->items[1].text,
+                       f->items[0].text, f->items[1].text);
       r->row_names = 1;
       if (r->index >= 0) ++r->index;
     }
@@ -512,6 +575,14 @@ static int take_shape(struct reader* r, long line, const struct fields* f) {
     r->width = f->count;
     r->width_line = line;
   }
+  if (!r->header.count && r->rules->all_fields && f->count > 1 && f->items[0].quoted) {
+    /* R's write.table(m, col.names = FALSE): the row names quoted before
+       numbers that are not. They are labels, not samples, every line. */
+    size_t i;
+    r->row_names = 1;
+    for (i = 1; i < f->count; ++i)
+      if (f->items[i].quoted) r->row_names = 0;
+  }
   if (r->index_pending) {
     char shape[64] = "";
     r->index_pending = 0;
@@ -522,8 +593,9 @@ static int take_shape(struct reader* r, long line, const struct fields* f) {
         snprintf(shape, sizeof shape, " (the last one empty: the line ends in a separator)");
       return fail_at(r,
                      "%s:%ld: %lu fields%s and no header: a table of columns. --column N reads "
-                     "column N; --all-fields reads every field as a sample, line by line",
-                     r->name, line, (unsigned long)f->count, shape);
+                     "column N; --all-fields reads every field as a sample, line by line%s",
+                     r->name, line, (unsigned long)f->count, shape,
+                     is_split_number(r, f) ? split_number_hint : "");
     }
     r->index = 0;
     r->width = f->count;
@@ -542,11 +614,17 @@ static int take_line(struct reader* r, long line, const struct fields* f) {
                    "%s:%ld: a blank line between data lines: a missing sample (the samples are "
                    "equally spaced, so none can be left out)",
                    r->name, r->blank_line);
+  if (r->empty_row)
+    return fail_at(r,
+                   "%s:%ld: a line of empty fields between data lines: a missing sample (the "
+                   "samples are equally spaced, so none can be left out)",
+                   r->name, r->empty_row);
   if (r->width && f->count != r->width)
-    return fail_at(r, "%s:%ld: %lu field%s, but %s %ld has %lu", r->name, line,
+    return fail_at(r, "%s:%ld: %lu field%s, but %s %ld has %lu%s", r->name, line,
                    (unsigned long)f->count, f->count == 1 ? "" : "s",
                    r->header.count && !r->row_names && !r->trailing ? "the header on line" : "line",
-                   r->width_line, (unsigned long)r->width);
+                   r->width_line, (unsigned long)r->width,
+                   r->width == 1 && is_split_number(r, f) ? split_number_hint : "");
   if (r->trailing && f->items[f->count - 1].length > 0) {
     char text[48];
     return fail_at(r,
@@ -556,7 +634,13 @@ static int take_line(struct reader* r, long line, const struct fields* f) {
   }
   ++r->data_lines;
   if (r->index < 0) {
-    for (i = 0; i < f->count; ++i)
+    /* Every field but the row labels (R's row names, which the header
+       does not name, or a first column the header leaves unnamed: R's
+       write.csv "", pandas' index) and the empty field after a separator
+       that ends every line: none of them is a sample. */
+    const size_t labels =
+        r->row_names || (r->header.count > 1 && r->header.items[0].length == 0);
+    for (i = labels; i < f->count - (size_t)r->trailing; ++i)
       if ((status = take_sample(r, line, f, i)) != 0) return status;
     return 0;
   }
@@ -578,8 +662,18 @@ static int is_all_numbers(const struct reader* r, const struct fields* f) {
    fields shows, or the second's. A first line parted by blanks alone above
    a line of one field is a one-column header with spaces in its name
    ("mean temp (C)"). */
+/* The separator that line number `line`, at or after cursor c, shows on
+   its own (the second line, split at the first's). */
+static char line_separator(const struct reader* r, struct text_cursor c, long line) {
+  const char* text;
+  size_t length;
+  while (next_line(r->text, &c, &text, &length))
+    if (c.line >= line) return own_separator(r, text, length);
+  return 0;
+}
+
 static int decide_separator(struct reader* r, struct record* a, struct record* b) {
-  struct text_cursor c = {0, 0, 0};
+  struct text_cursor c = {0, 0, 0}, after_a;
   int status = 0;
   enum got got;
   if (r->rules->separator) {
@@ -588,9 +682,18 @@ static int decide_separator(struct reader* r, struct record* a, struct record* b
     return 0;
   }
   if ((got = next_fields(r, &c, a, &status)) != GOT_FIELDS) return status;
+  if (r->separator_known) return 0; /* declared by a "sep=" line */
+  /* A first line that shows a separator decides it, and the second line is
+     split at it: split at its own, R's '"1" 1628,75' (write.table with
+     dec = ",") would be a field '"1" 1628', refused as text after a quote. */
+  if (a->separator != 0) {
+    r->separator = a->separator;
+    r->separator_known = 1;
+  }
+  after_a = c;
   got = next_fields(r, &c, b, &status);
   if (got == GOT_ERROR) return status;
-  if (a->separator == WHITE_SPACE && got == GOT_FIELDS && b->separator == 0 &&
+  if (a->separator == WHITE_SPACE && got == GOT_FIELDS && line_separator(r, after_a, b->line) == 0 &&
       !is_all_numbers(r, &a->f)) {
     r->separator = 0;
     r->separator_known = 1;
@@ -645,14 +748,23 @@ static int decide_header(struct reader* r, struct text_cursor* c, struct record*
     /* The data start at the first line: read from there again. */
     memset(c, 0, sizeof *c);
     if (r->rules->on_columns) r->rules->on_columns(r->rules->columns_context, NULL, a->f.count);
-    return choose_column(r, a->line);
+    return choose_column(r, a->line, is_all_numbers(r, &a->f));
   }
   if (keep_header(r, a) != 0) return out_of_memory(r);
   if (r->rules->on_columns) r->rules->on_columns(r->rules->columns_context, &r->header, a->f.count);
   r->width = a->f.count;
   r->width_line = a->line;
   *c = after_a;
-  return choose_column(r, a->line);
+  return choose_column(r, a->line, 0);
+}
+
+/* Whether a line of several fields holds nothing in any (",,"). */
+static int is_empty_row(const struct fields* f) {
+  size_t i;
+  if (f->count < 2) return 0;
+  for (i = 0; i < f->count; ++i)
+    if (f->items[i].length > 0) return 0;
+  return 1;
 }
 
 /* Reads every line of the text into r. Returns 0 or the exit status. */
@@ -669,6 +781,12 @@ static int read_lines(struct reader* r) {
     if (got == GOT_ERROR) break;
     if (got == GOT_BLANK) {
       if (r->data_lines && !r->blank_line) r->blank_line = a.line;
+      continue;
+    }
+    if (r->data_lines && is_empty_row(&a.f)) {
+      /* A spreadsheet's empty rows below the data, which it writes as
+         separators alone: ignored at the end, as blank lines are. */
+      if (!r->empty_row) r->empty_row = a.line;
       continue;
     }
     if ((status = take_line(r, a.line, &a.f)) != 0) break;

@@ -194,6 +194,11 @@ def main():
         ("src=../data/page-big.csv&column=value&workers=2",
          ["-c", "value", "--jobs", "2", "page-big.csv"]),
         ("src=../data/page-dates.csv&column=nope", ["-c", "nope", "page-dates.csv"]),
+        # No column asked for in a file of several: the page takes none (not
+        # the date column first) and gives the tool's refusal.
+        ("src=../data/page-dates.csv&harmonics=20", ["-n", "20", "page-dates.csv"]),
+        # R's write.table of a year x month matrix, read row by row.
+        ("src=../data/page-matrix.txt&column=--all-fields", ["--all-fields", "page-matrix.txt"]),
     ]
     big_query = f"src=../data/page-big.csv&column=value&harmonics={BIG_HARMONICS}&workers=4"
     scenarios = [{"kind": "run", "query": q} for q, _ in runs]
@@ -238,6 +243,9 @@ def main():
             shown = [[*row[:-1], "alias" if row[-1] == "1" else ""] for row in csv_rows[1:]]
             if got["head"] != [*csv_rows[0][:-1], ""] or got["rows"] != shown[:len(got["rows"])]:
                 failures.append(f"{query}: the table is not the tool's CSV")
+        matrix = seen[[q for q, _ in runs].index("src=../data/page-matrix.txt&column=--all-fields")]
+        if ["--all-fields", "every field, line by line", True] not in matrix["columns"]:
+            failures.append(f"a table with a header offers no reading of every field: {matrix['columns']}")
         default_count = seen[[q for q, _ in runs].index("src=../data/page-big.csv&column=value&workers=2")]
         print(f"default count: {default_count['notes']}")
         if "Harmonics 1 to 100 of the 499999 below N/2" not in default_count["notes"]:
