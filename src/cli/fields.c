@@ -36,8 +36,8 @@ char find_separator(const char* text, size_t length, int comma_in_numbers, int s
     }
     tab |= c == '\t';
     semicolon |= c == ';';
-    comma |= c == ',' && !(comma_in_numbers && i > 0 && i + 1 < length &&
-                           is_digit(text[i - 1]) && is_digit(text[i + 1]));
+    comma |= c == ',' && !(comma_in_numbers && i > 0 && i + 1 < length && is_digit(text[i - 1]) &&
+                           is_digit(text[i + 1]));
     if (is_blank(c)) {
       if (!(space_in_numbers && c == ' ' && i > 0 && i + 1 < length && is_digit(text[i - 1]) &&
             is_digit(text[i + 1])))

@@ -638,8 +638,7 @@ static int take_line(struct reader* r, long line, const struct fields* f) {
        does not name, or a first column the header leaves unnamed: R's
        write.csv "", pandas' index) and the empty field after a separator
        that ends every line: none of them is a sample. */
-    const size_t labels =
-        r->row_names || (r->header.count > 1 && r->header.items[0].length == 0);
+    const size_t labels = r->row_names || (r->header.count > 1 && r->header.items[0].length == 0);
     for (i = labels; i < f->count - (size_t)r->trailing; ++i)
       if ((status = take_sample(r, line, f, i)) != 0) return status;
     return 0;
@@ -693,8 +692,8 @@ static int decide_separator(struct reader* r, struct record* a, struct record* b
   after_a = c;
   got = next_fields(r, &c, b, &status);
   if (got == GOT_ERROR) return status;
-  if (a->separator == WHITE_SPACE && got == GOT_FIELDS && line_separator(r, after_a, b->line) == 0 &&
-      !is_all_numbers(r, &a->f)) {
+  if (a->separator == WHITE_SPACE && got == GOT_FIELDS &&
+      line_separator(r, after_a, b->line) == 0 && !is_all_numbers(r, &a->f)) {
     r->separator = 0;
     r->separator_known = 1;
   } else if (a->separator != 0 || (got == GOT_FIELDS && b->separator != 0)) {
